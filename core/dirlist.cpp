@@ -1,0 +1,187 @@
+#include "dirlist.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+#include "fileerror.h"
+#include "names.h"
+
+namespace quorbix {
+
+namespace {
+
+char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Wildcard match of one glob ("*" any run, "?" one byte), ignoring ASCII case.
+bool globMatch(std::string_view glob, std::string_view name) {
+  std::size_t g = 0, n = 0, starG = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (g < glob.size() && (glob[g] == '?' || lowerChar(glob[g]) == lowerChar(name[n]))) {
+      ++g;
+      ++n;
+    } else if (g < glob.size() && glob[g] == '*') {
+      starG = g++;
+      starN = n;
+    } else if (starG != std::string_view::npos) {
+      g = starG + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (g < glob.size() && glob[g] == '*') ++g;
+  return g == glob.size();
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Names the line form of the working files cannot carry: a CR or LF would split the line,
+// and a ">" could be taken for the " > " between an old and a new name.
+bool carriable(std::string_view name) {
+  return name.find_first_of("\r\n>") == std::string_view::npos;
+}
+
+class Dir {
+ public:
+  explicit Dir(const std::string& path) : dir_(::opendir(path.c_str())) {
+    if (dir_ == nullptr) throw FileError("Reading the directory", path, errno);
+  }
+  ~Dir() { ::closedir(dir_); }
+  Dir(const Dir&) = delete;
+  Dir& operator=(const Dir&) = delete;
+  DIR* get() { return dir_; }
+  int fd() { return ::dirfd(dir_); }
+
+ private:
+  DIR* dir_;
+};
+
+void sortNoCase(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
+}
+
+// Undoes the octal escapes (\040 for a blank) of /proc/self/mounts.
+std::string unescapeMount(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 3 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1]))) {
+      out += static_cast<char>(std::stoi(s.substr(i + 1, 3), nullptr, 8));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool lessNoCase(std::string_view a, std::string_view b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    char x = lowerChar(a[i]), y = lowerChar(b[i]);
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;  // names that differ only in case keep a fixed order
+}
+
+bool matchesPattern(std::string_view pattern, std::string_view name) {
+  if (trim(pattern).empty()) return true;
+  while (true) {
+    auto semi = pattern.find(';');
+    std::string_view glob = trim(pattern.substr(0, semi));
+    if (!glob.empty()) {
+      if (globMatch(glob, name)) return true;
+      // As users of the pattern field know it, a trailing ".*" also matches no extension.
+      if (glob.size() >= 2 && glob.substr(glob.size() - 2) == ".*" &&
+          globMatch(glob.substr(0, glob.size() - 2), name)) {
+        return true;
+      }
+    }
+    if (semi == std::string_view::npos) return false;
+    pattern.remove_prefix(semi + 1);
+  }
+}
+
+std::vector<std::string> listFiles(const std::string& dir, std::string_view pattern) {
+  Dir d(dir);
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d.get())) {
+    std::string_view name(e->d_name);
+    if (name == "." || name == "..") continue;
+    if (e->d_type == DT_DIR) continue;
+    if (!carriable(name) || !matchesPattern(pattern, name)) continue;
+    struct stat st;
+    // A link is offered when it leads to a regular file; the link itself is what is renamed.
+    if (::fstatat(d.fd(), e->d_name, &st, 0) != 0) continue;
+    if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) continue;
+    names.emplace_back(name);
+  }
+  sortNoCase(names);
+  return names;
+}
+
+std::vector<std::string> listSubdirs(const std::string& dir) {
+  Dir d(dir);
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d.get())) {
+    std::string_view name(e->d_name);
+    if (name == "." || name == "..") continue;
+    if (e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+    struct stat st;
+    if (::fstatat(d.fd(), e->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode)) continue;
+    names.emplace_back(name);
+  }
+  sortNoCase(names);
+  return names;
+}
+
+std::vector<std::string> listMounts() {
+  static const std::set<std::string> pseudo = {
+      "proc",     "sysfs",     "cgroup",     "cgroup2",    "devpts",     "mqueue",
+      "securityfs", "debugfs", "tracefs",    "pstore",     "bpf",        "configfs",
+      "fusectl",  "hugetlbfs", "autofs",     "binfmt_misc", "efivarfs",  "rpc_pipefs",
+      "nsfs",     "selinuxfs", "devtmpfs",   "ramfs",      "fuse.gvfsd-fuse", "fuse.portal"};
+  std::set<std::string> mounts{"/"};
+  std::ifstream in("/proc/self/mounts");
+  std::string device, point, type, rest;
+  while (in >> device >> point >> type) {
+    std::getline(in, rest);
+    point = unescapeMount(point);
+    if (pseudo.count(type) != 0) continue;
+    if (point.rfind("/proc", 0) == 0 || point.rfind("/sys", 0) == 0 ||
+        point.rfind("/dev", 0) == 0 || point.rfind("/run", 0) == 0) {
+      continue;
+    }
+    mounts.insert(point);
+  }
+  return {mounts.begin(), mounts.end()};
+}
+
+std::string mountOf(const std::vector<std::string>& mounts, std::string_view path) {
+  std::string best = "/";
+  for (const std::string& m : mounts) {
+    bool holds = m == "/" || path == m ||
+                 (path.size() > m.size() && path.compare(0, m.size(), m) == 0 &&
+                  path[m.size()] == '/');
+    if (holds && m.size() > best.size()) best = m;
+  }
+  return best;
+}
+
+}  // namespace quorbix

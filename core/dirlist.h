@@ -1,0 +1,35 @@
+// Reading directories for the main window's drive, directory and file lists.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorbix {
+
+// Whether a file name matches a pattern of wildcards ("*", "?") separated by ";", without
+// regard to ASCII letter case. "*.*" matches every name, also one without a dot, as users
+// of the pattern field expect; an empty pattern matches every name too.
+bool matchesPattern(std::string_view pattern, std::string_view name);
+
+// The names the file list offers in `dir`: regular files and symbolic links to them, hidden
+// files included, read-only files (owner write bit clear) left out, and names that the
+// working files' line form cannot carry (holding CR, LF or ">") left out. Sorted by name
+// without regard to case; names are byte strings as read. Throws FileError when `dir`
+// cannot be read.
+std::vector<std::string> listFiles(const std::string& dir, std::string_view pattern);
+
+// The subdirectories of `dir`, sorted without regard to case; "." and ".." left out.
+std::vector<std::string> listSubdirs(const std::string& dir);
+
+// The mount points of file systems that hold files (no /proc, /sys, cgroup and the like),
+// sorted; always holds "/".
+std::vector<std::string> listMounts();
+
+// The mount point among `mounts` that holds `path` (the longest prefix).
+std::string mountOf(const std::vector<std::string>& mounts, std::string_view path);
+
+// Case-insensitive (ASCII) ordering used by every sorted list of the program.
+bool lessNoCase(std::string_view a, std::string_view b);
+
+}  // namespace quorbix

@@ -1,0 +1,74 @@
+// What the core needs of the file system. The program uses PosixFileOps; tests wrap it to
+// inject the failures that a real file system cannot be made to produce on demand.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quorbix {
+
+// A text file open for reading, line by line, in the working files' line form.
+class LineReader {
+ public:
+  virtual ~LineReader() = default;
+  // Reads the next line into `line` without its line end; false at the end of the file.
+  // Throws FileError when the file cannot be read.
+  virtual bool next(std::string& line) = 0;
+};
+
+// A text file open for writing; every line gets a CR LF. Lines are buffered and reach the
+// file at the latest on close(), which reports any failure by throwing FileError.
+class LineWriter {
+ public:
+  virtual ~LineWriter() = default;
+  virtual void writeLine(std::string_view line) = 0;
+  virtual void close() = 0;
+};
+
+// The undo journal of a batch. Each line is handed to the operating system before its rename
+// is tried, so a crash at any instant leaves every renamed file with its undo line.
+class Journal {
+ public:
+  virtual ~Journal() = default;
+  // Writes one line and its line end to the file; 0 or the errno of the failure.
+  [[nodiscard]] virtual int append(std::string_view line) = 0;
+  // Cuts the file back to where the last appended line began; 0 or an errno.
+  [[nodiscard]] virtual int dropLast() = 0;
+  // Makes the journal durable; 0 or an errno.
+  [[nodiscard]] virtual int sync() = 0;
+};
+
+// The directory of one batch. Renames take bare names and never replace a file.
+class BatchDir {
+ public:
+  virtual ~BatchDir() = default;
+  // 0 on success, else the errno of the failure. A name that is empty, ".", "..", or holds
+  // "/" or NUL is refused with EINVAL, so nothing is renamed outside the directory.
+  [[nodiscard]] virtual int rename(const std::string& oldName, const std::string& newName) = 0;
+};
+
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+
+  // Names without a "/" are taken in the current directory. All throw FileError on failure.
+  virtual std::unique_ptr<LineReader> openRead(const std::string& name) = 0;
+  virtual std::unique_ptr<LineWriter> openWrite(const std::string& name) = 0;
+  virtual std::unique_ptr<Journal> openJournal(const std::string& name) = 0;
+
+  // Opens `name` for appending, writes one line and closes it again; 0 or an errno.
+  [[nodiscard]] virtual int appendLine(const std::string& name, std::string_view line) = 0;
+  // Deletes a file; false when it was missing or could not be deleted.
+  virtual bool remove(const std::string& name) = 0;
+  virtual bool exists(const std::string& name) = 0;
+  virtual bool isDirectory(const std::string& path) = 0;
+
+  virtual std::string currentDir() = 0;
+  virtual void setCurrentDir(const std::string& dir) = 0;
+
+  // Never fails here: a directory that cannot be opened makes each of its renames fail.
+  virtual std::unique_ptr<BatchDir> openBatchDir(const std::string& dir) = 0;
+};
+
+}  // namespace quorbix

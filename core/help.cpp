@@ -1,0 +1,34 @@
+#include "help.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+
+#include "texts.h"
+
+namespace quorbix {
+
+std::vector<std::string> helpCommand(bool notepadOnPath, bool localReadmeExists,
+                                     const std::string& installedReadme) {
+  std::string viewer = notepadOnPath ? "notepad" : "xdg-open";
+  std::string file = localReadmeExists ? std::string(text::kReadme) : installedReadme;
+  return {viewer, file};
+}
+
+bool onPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::string_view rest(path);
+  while (true) {
+    auto colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    std::string candidate = dir + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+}  // namespace quorbix

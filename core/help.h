@@ -1,0 +1,17 @@
+// The ReadMe command: which viewer to start on which "readme.txt".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorbix {
+
+// The command line for the help viewer: "notepad" where one is on PATH, else "xdg-open";
+// on "readme.txt" in the current directory when it exists there, else on the installed copy.
+std::vector<std::string> helpCommand(bool notepadOnPath, bool localReadmeExists,
+                                     const std::string& installedReadme);
+
+// Whether an executable of this name is found on $PATH.
+bool onPath(const std::string& program);
+
+}  // namespace quorbix

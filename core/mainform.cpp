@@ -1,0 +1,175 @@
+#include "mainform.h"
+
+#include <algorithm>
+
+#include "fileerror.h"
+#include "help.h"
+#include "names.h"
+#include "shownamesform.h"
+#include "texts.h"
+#include "unnameform.h"
+
+namespace quorbix {
+
+namespace {
+constexpr long kMostFiles = 32767;  // the batch count is a signed 16-bit number
+const std::string kOops(text::kTitleOops);
+}  // namespace
+
+MainForm::MainForm(Windows& windows, FileOps& files) : windows_(windows), files_(files) {}
+
+MainForm::~MainForm() = default;
+
+void MainForm::Form_Load() {
+  state_.homepath = files_.currentDir();
+  view().setComboText(std::string(text::kStartDigits));
+  view().setSampleCaption(std::string(text::kStartSample));
+  state_.msg1 = text::kMsg1;
+  state_.msg2 = text::kMsg2;
+  state_.msg3 = text::kMsg3;
+}
+
+void MainForm::Form_Unload() {
+  // Missing files, or files that cannot be deleted, are passed over: closing never fails.
+  for (std::string_view name : {text::kRenlist, text::kUndolist, text::kNewname, text::kOldname}) {
+    files_.remove(std::string(name));
+  }
+}
+
+void MainForm::cmdRename_Click() {
+  state_.undo = 0;
+  state_.path = batchPath(view().dirPath());
+  checkselection();
+  if (state_.flag == 1) return;
+  checktext(MainField::txtName);
+  if (state_.flag == 1) return;
+  checktext(MainField::txtExt);
+  if (state_.flag == 1) return;
+  makelists();
+  if (state_.flag == 1) return;
+  makerenlist();
+  showrenlist();
+}
+
+void MainForm::checkselection() {
+  state_.selected = 0;
+  long count = 0;
+  int entries = view().fileCount();
+  for (int i = 0; i < entries; ++i) {
+    if (view().fileSelected(i)) ++count;
+  }
+  if (count == 0) {
+    windows_.messageBox(std::string(text::kSelectFiles), kOops, Buttons::Ok);
+    state_.flag = 1;
+  } else if (count > kMostFiles) {
+    // Refused before any working file is written: the batch count could not hold it.
+    windows_.messageBox(std::string(text::kTooManyFiles), kOops, Buttons::Ok);
+    state_.flag = 1;
+  } else {
+    state_.selected = 1;
+    state_.flag = 0;
+  }
+}
+
+void MainForm::checktext(MainField box) {
+  std::string boxText = view().fieldText(box);
+  state_.flag = fieldAccepted(boxText, view().fieldText(MainField::txtExt)) ? 0 : 1;
+  if (state_.flag == 1) {
+    windows_.messageBox(std::string(text::kIllegalCharacter) + boxText, kOops, Buttons::Ok);
+    view().selecttext(box);
+  }
+}
+
+void MainForm::makelists() {
+  listold();
+  makenewnames();
+}
+
+void MainForm::listold() {
+  closeStaleConfirmation();
+  auto oldnames = files_.openWrite(std::string(text::kOldname));
+  int entries = view().fileCount();
+  for (int i = 0; i < entries; ++i) {
+    if (view().fileSelected(i)) oldnames->writeLine(view().fileName(i));
+  }
+  oldnames->close();
+
+  long count = 0;
+  auto reread = files_.openRead(std::string(text::kOldname));
+  std::string line;
+  while (reread->next(line)) ++count;
+  state_.selected = static_cast<std::int16_t>(std::min(count, kMostFiles));
+}
+
+void MainForm::makerenlist() {
+  auto oldnames = files_.openRead(std::string(text::kOldname));
+  auto newnames = files_.openRead(std::string(text::kNewname));
+  auto renlist = files_.openWrite(std::string(text::kRenlist));
+  std::string oldName, newName;
+  for (long k = 1; k <= state_.selected; ++k) {
+    if (!oldnames->next(oldName) || !newnames->next(newName)) {
+      throw FileError("Reading the working files \"oldname\" and \"newname\" in",
+                      state_.homepath, "they hold fewer lines than files were selected");
+    }
+    renlist->writeLine(joinLine(oldName, newName));
+  }
+  renlist->close();
+}
+
+void MainForm::showrenlist() {
+  frmShownames();
+  windows_.showShownames();
+}
+
+void MainForm::showsample() {
+  view().setSampleCaption(sampleText(view().fieldText(MainField::txtName),
+                                     view().fieldText(MainField::Combo1),
+                                     view().fieldText(MainField::txtExt)));
+}
+
+void MainForm::cmdHelp_Click() {
+  std::vector<std::string> command = helpCommand(
+      onPath("notepad"), files_.exists(std::string(text::kReadme)), installedReadme_);
+  if (!windows_.startDetached(command)) {
+    windows_.messageBox(std::string(text::kHelpFailed) + command[0] + " " + command[1],
+                        std::string(text::kTitleProgram), Buttons::Ok);
+  }
+}
+
+ShownamesForm& MainForm::frmShownames() {
+  if (!shownames_) {
+    retiredShownames_.reset();
+    shownames_ = std::make_unique<ShownamesForm>(*this);
+    ShownamesForm& form = *shownames_;
+    form.attach(windows_.createShownames(form));
+    form.Form_Load();
+  }
+  return *shownames_;
+}
+
+void MainForm::unloadShownames() {
+  if (!shownames_) return;
+  windows_.destroyShownames();
+  retiredShownames_ = std::move(shownames_);
+}
+
+UnnameForm& MainForm::frmUnname() {
+  if (!unname_) {
+    retiredUnname_.reset();
+    unname_ = std::make_unique<UnnameForm>(*this);
+    unname_->attach(windows_.createUnname(*unname_));
+  }
+  return *unname_;
+}
+
+void MainForm::unloadUnname() {
+  if (!unname_) return;
+  windows_.destroyUnname();
+  retiredUnname_ = std::move(unname_);
+}
+
+void MainForm::closeStaleConfirmation() {
+  if (shownamesLoaded()) unloadShownames();
+}
+
+}  // namespace quorbix

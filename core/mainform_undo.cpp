@@ -1,0 +1,95 @@
+// UNDO, Save Undo and Undo Previous.
+#include <vector>
+
+#include "fileerror.h"
+#include "mainform.h"
+#include "names.h"
+#include "shownamesform.h"
+#include "texts.h"
+#include "unnameform.h"
+
+namespace quorbix {
+
+namespace {
+
+void copyLines(LineReader& from, LineWriter& to) {
+  std::string line;
+  while (from.next(line)) to.writeLine(line);
+}
+
+}  // namespace
+
+void MainForm::cmdUndo_Click() {
+  state_.undo = static_cast<std::int16_t>(windows_.messageBox(
+      std::string(text::kUndoQuestion), std::string(text::kTitleUndoLast), Buttons::YesNo));
+  if (state_.undo == kNo) return;
+  view().setUndoButtonsVisible(false);
+
+  closeStaleConfirmation();
+  {
+    auto undolist = files_.openRead(std::string(text::kUndolist));
+    auto renlist = files_.openWrite(std::string(text::kRenlist));
+    copyLines(*undolist, *renlist);
+    renlist->close();
+  }
+
+  // The first reference loads the window, and its load runs before these captions are set.
+  ShownamesForm& confirm = frmShownames();
+  confirm.view().setCaption(ShownamesLabel::Label5, plainNumber(state_.selected));
+  confirm.view().setCaption(ShownamesLabel::Label3, state_.path);
+  windows_.showShownames();
+}
+
+void MainForm::cmdSaveUndo_Click() {
+  frmUnname();  // the shared file dialog belongs to the failure window, which loads hidden
+  std::string chosen = windows_.fileDialog(DialogKind::Save);
+  files_.setCurrentDir(state_.homepath);
+  if (chosen.empty()) return;
+  std::string name = undoFileName(chosen);
+
+  auto undolist = files_.openRead(std::string(text::kUndolist));
+  auto undoFile = files_.openWrite(name);
+  undoFile->writeLine(state_.path);
+  copyLines(*undolist, *undoFile);
+  undoFile->close();
+}
+
+void MainForm::Cmdundoprev_Click() {
+  frmUnname();
+  std::string chosen = windows_.fileDialog(DialogKind::Open);
+  if (chosen.empty()) return;
+  files_.setCurrentDir(state_.homepath);
+
+  // The whole file is read and checked before anything is written, so a file that is not an
+  // undo file leaves "undolist" and the batch directory as they were.
+  std::vector<std::string> lines;
+  {
+    auto undoFile = files_.openRead(chosen);
+    std::string line;
+    while (undoFile->next(line)) lines.push_back(std::move(line));
+  }
+  std::string problem;
+  if (lines.empty()) {
+    problem = "It is empty.";
+  } else if (lines.front().empty()) {
+    problem = "Its first line, which must name the directory of the batch, is empty.";
+  } else if (!files_.isDirectory(lines.front())) {
+    problem = "Its first line, " + lines.front() + ", is not an existing directory.";
+  }
+  if (!problem.empty()) {
+    windows_.messageBox(std::string(text::kBadUndoFile) + chosen + std::string(text::kCr) +
+                            problem,
+                        std::string(text::kTitleOops), Buttons::Ok);
+    return;
+  }
+
+  closeStaleConfirmation();
+  auto undolist = files_.openWrite(std::string(text::kUndolist));
+  for (std::size_t i = 1; i < lines.size(); ++i) undolist->writeLine(lines[i]);
+  undolist->close();
+  state_.path = lines.front();
+  view().setDirPath(state_.path);
+  cmdUndo_Click();
+}
+
+}  // namespace quorbix

@@ -1,0 +1,301 @@
+#include "posixfileops.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <vector>
+
+#include "fileerror.h"
+#include "linesplitter.h"
+#include "names.h"
+#include "texts.h"
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace quorbix {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 16;
+
+std::string cwdOrDot() {
+  std::vector<char> buf(4096);
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) return ".";
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
+
+// A bare working-file name is shown with the directory it lives in, so the user learns which
+// directory could not be written.
+std::string shownPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  std::string dir = cwdOrDot();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir + name;
+}
+
+// Writes all of `bytes`; 0 or the errno of the failure.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+int openFile(const std::string& name, int flags) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+class PosixLineReader : public LineReader {
+ public:
+  PosixLineReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  ~PosixLineReader() override { ::close(fd_); }  // read-only: nothing can be lost on close
+
+  bool next(std::string& line) override {
+    while (pos_ == lines_.size()) {
+      if (eof_) return false;
+      lines_.clear();
+      pos_ = 0;
+      ssize_t n = ::read(fd_, buf_, sizeof buf_);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw FileError("Reading", shownPath(name_), errno);
+      }
+      if (n == 0) {
+        eof_ = true;
+        splitter_.finish(lines_);
+      } else {
+        splitter_.feed(std::string_view(buf_, static_cast<std::size_t>(n)), lines_);
+      }
+    }
+    line = std::move(lines_[pos_++]);
+    return true;
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+  LineSplitter splitter_;
+  std::vector<std::string> lines_;
+  std::size_t pos_ = 0;
+  bool eof_ = false;
+  char buf_[kChunk];
+};
+
+class PosixLineWriter : public LineWriter {
+ public:
+  PosixLineWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+    buffer_.reserve(kChunk + 512);
+  }
+  // Reached without close() only while an error unwinds: that error is the one reported.
+  ~PosixLineWriter() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  void writeLine(std::string_view line) override {
+    buffer_.append(line).append(text::kLineEnd);
+    if (buffer_.size() >= kChunk) flush();
+  }
+
+  void close() override {
+    flush();
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw FileError("Writing", shownPath(name_), errno);
+  }
+
+ private:
+  void flush() {
+    if (int e = writeAll(fd_, buffer_)) throw FileError("Writing", shownPath(name_), e);
+    buffer_.clear();
+  }
+
+  int fd_;
+  std::string name_;
+  std::string buffer_;
+};
+
+class PosixJournal : public Journal {
+ public:
+  PosixJournal(int fd) : fd_(fd) {}
+  ~PosixJournal() override { ::close(fd_); }  // sync() has made the lines durable
+
+  int append(std::string_view line) override {
+    line_.assign(line).append(text::kLineEnd);
+    lastStart_ = size_;
+    if (int e = writeAll(fd_, line_)) {
+      // A line written only in part is cut off again, so the journal holds whole lines.
+      if (::ftruncate(fd_, lastStart_) != 0) return errno;
+      return e;
+    }
+    size_ += static_cast<off_t>(line_.size());
+    return 0;
+  }
+
+  int dropLast() override {
+    if (::ftruncate(fd_, lastStart_) != 0) return errno;
+    size_ = lastStart_;
+    return 0;
+  }
+
+  int sync() override { return ::fdatasync(fd_) == 0 ? 0 : errno; }
+
+ private:
+  int fd_;
+  off_t size_ = 0;
+  off_t lastStart_ = 0;
+  std::string line_;
+};
+
+class PosixBatchDir : public BatchDir {
+ public:
+  explicit PosixBatchDir(const std::string& dir) {
+    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    openErrno_ = fd_ < 0 ? errno : 0;
+  }
+  ~PosixBatchDir() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  int rename(const std::string& oldName, const std::string& newName) override {
+    if (fd_ < 0) return openErrno_;
+    return renameNoReplace(fd_, oldName, newName);
+  }
+
+ private:
+  int fd_ = -1;
+  int openErrno_ = 0;
+};
+
+int sysRenameNoReplace(int dirfd, const char* from, const char* to) {
+  return ::syscall(SYS_renameat2, dirfd, from, dirfd, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+namespace detail {
+
+int linkUnlinkRename(int dirfd, const char* from, const char* to) {
+  if (::linkat(dirfd, from, dirfd, to, 0) != 0) return errno;  // EEXIST when `to` is taken
+  if (::unlinkat(dirfd, from, 0) != 0) {
+    int e = errno;
+    // Both names now lead to the file. Taking the new one back leaves things as they were;
+    // should even that fail, the file merely keeps two names and nothing is lost.
+    int back = ::unlinkat(dirfd, to, 0);
+    (void)back;
+    return e;
+  }
+  return 0;
+}
+
+int renameOnce(int dirfd, const char* from, const char* to) {
+  int e = sysRenameNoReplace(dirfd, from, to);
+  // File systems without RENAME_NOREPLACE answer EINVAL; kernels without renameat2 ENOSYS.
+  if (e == EINVAL || e == ENOSYS || e == EOPNOTSUPP) return linkUnlinkRename(dirfd, from, to);
+  return e;
+}
+
+}  // namespace detail
+
+int renameNoReplace(int dirfd, const std::string& oldName, const std::string& newName) {
+  if (!isPlainName(oldName) || !isPlainName(newName)) return EINVAL;
+  struct stat oldStat;
+  if (::fstatat(dirfd, oldName.c_str(), &oldStat, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (oldName == newName) return 0;
+
+  int e = detail::renameOnce(dirfd, oldName.c_str(), newName.c_str());
+  if (e != EEXIST || lowerAscii(oldName) != lowerAscii(newName)) return e;
+
+  // Where the file system ignores case, the new name "exists" because it is the old file
+  // itself. Only then does the rename go through a temporary name.
+  struct stat newStat;
+  if (::fstatat(dirfd, newName.c_str(), &newStat, AT_SYMLINK_NOFOLLOW) != 0) return EEXIST;
+  if (newStat.st_dev != oldStat.st_dev || newStat.st_ino != oldStat.st_ino) return EEXIST;
+  static std::atomic<unsigned> counter{0};
+  std::string temp = ".quorbix-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(counter.fetch_add(1)) + ".tmp";
+  if (int t = detail::renameOnce(dirfd, oldName.c_str(), temp.c_str())) return t;
+  if (int t = detail::renameOnce(dirfd, temp.c_str(), newName.c_str())) {
+    // The first step is reversed so no temporary name is left behind.
+    if (int back = detail::renameOnce(dirfd, temp.c_str(), oldName.c_str())) return back;
+    return t;
+  }
+  return 0;
+}
+
+std::unique_ptr<LineReader> PosixFileOps::openRead(const std::string& name) {
+  int fd = openFile(name, O_RDONLY);
+  if (fd < 0) throw FileError("Opening for reading", shownPath(name), errno);
+  return std::make_unique<PosixLineReader>(fd, name);
+}
+
+std::unique_ptr<LineWriter> PosixFileOps::openWrite(const std::string& name) {
+  int fd = openFile(name, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) throw FileError("Creating", shownPath(name), errno);
+  return std::make_unique<PosixLineWriter>(fd, name);
+}
+
+std::unique_ptr<Journal> PosixFileOps::openJournal(const std::string& name) {
+  int fd = openFile(name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
+  if (fd < 0) throw FileError("Creating", shownPath(name), errno);
+  return std::make_unique<PosixJournal>(fd);
+}
+
+int PosixFileOps::appendLine(const std::string& name, std::string_view line) {
+  int fd = openFile(name, O_WRONLY | O_CREAT | O_APPEND);
+  if (fd < 0) return errno;
+  std::string bytes(line);
+  bytes.append(text::kLineEnd);
+  int e = writeAll(fd, bytes);
+  if (::close(fd) != 0 && e == 0) e = errno;
+  return e;
+}
+
+bool PosixFileOps::remove(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+
+bool PosixFileOps::exists(const std::string& name) {
+  struct stat st;
+  return ::lstat(name.c_str(), &st) == 0;
+}
+
+bool PosixFileOps::isDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string PosixFileOps::currentDir() {
+  std::vector<char> buf(4096);
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) throw FileError("Reading the current directory", ".", errno);
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
+
+void PosixFileOps::setCurrentDir(const std::string& dir) {
+  if (::chdir(dir.c_str()) != 0) throw FileError("Changing to the directory", dir, errno);
+}
+
+std::unique_ptr<BatchDir> PosixFileOps::openBatchDir(const std::string& dir) {
+  return std::make_unique<PosixBatchDir>(dir);
+}
+
+}  // namespace quorbix

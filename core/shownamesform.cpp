@@ -1,0 +1,155 @@
+#include "shownamesform.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "fileerror.h"
+#include "mainform.h"
+#include "names.h"
+#include "dirlist.h"
+#include "texts.h"
+#include "unnameform.h"
+
+namespace quorbix {
+
+ShownamesForm::ShownamesForm(MainForm& main) : main_(main) {}
+
+void ShownamesForm::Form_Load() {
+  showpath();
+  view_->setCaption(ShownamesLabel::Label5, spacedNumber(main_.state().selected));
+  listRenlist();
+}
+
+void ShownamesForm::showpath() {
+  const std::string& chosen = main_.state().path;
+  path = lowerAscii(chosen);
+  batchdir = chosen;
+  view_->setCaption(ShownamesLabel::Label3, showpathCaption(chosen));
+}
+
+std::size_t ShownamesForm::listRenlist() {
+  entries_.clear();
+  auto renlist = main_.files().openRead(std::string(text::kRenlist));
+  std::string line;
+  while (renlist->next(line)) {
+    std::string entry;
+    entry.reserve(text::kRenamePrefix.size() + line.size());
+    entry.append(text::kRenamePrefix).append(line);
+    entries_.push_back(std::move(entry));
+  }
+  // The list is sorted by its whole entry text, without regard to case.
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
+  view_->setEntries(entries_);
+  return entries_.size();
+}
+
+void ShownamesForm::cmdRemove_Click() {
+  std::vector<bool> remove(entries_.size(), false);
+  for (int row : view_->selectedRows()) {
+    if (row >= 0 && static_cast<std::size_t>(row) < remove.size()) remove[row] = true;
+  }
+  {
+    auto renlist = main_.files().openWrite(std::string(text::kRenlist));
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (!remove[i]) renlist->writeLine(std::string_view(entries_[i]).substr(text::kRenamePrefix.size()));
+    }
+    renlist->close();
+  }
+  std::size_t count = listRenlist();
+  view_->setCaption(ShownamesLabel::Label1, std::string(text::kSelected) +
+                                                spacedNumber(static_cast<long>(count)) +
+                                                std::string(text::kFilesIn) + path);
+}
+
+void ShownamesForm::cmdCancel_Click() { main_.unloadShownames(); }
+
+void ShownamesForm::cmdHelp_Click() { main_.cmdHelp_Click(); }
+
+bool ShownamesForm::splitline(const std::string& line) {
+  auto pair = splitLine(line);
+  if (!pair) return false;
+  oldname = std::move(pair->oldName);
+  newname = std::move(pair->newName);
+  return true;
+}
+
+void ShownamesForm::cmdOk_Click() {
+  mainstate& state = main_.state();
+  FileOps& files = main_.files();
+  Windows& windows = main_.windows();
+  const std::string unnameable(text::kUnnameable);
+
+  long failcount = 0;
+  long donecount = 0;
+  bool failed = false;
+  // Failure lines that could not be appended to "unnameable": still counted and still shown.
+  std::vector<std::string> unrecorded;
+  int unrecordedErrno = 0;
+  std::string curline;
+  auto failure = [&] {
+    if (int e = files.appendLine(unnameable, curline)) {
+      unrecorded.push_back(curline);
+      unrecordedErrno = e;
+    }
+    failed = true;
+    ++failcount;
+  };
+
+  {
+    auto renlist = files.openRead(std::string(text::kRenlist));
+    auto undolist = files.openJournal(std::string(text::kUndolist));
+    auto dir = files.openBatchDir(batchdir);
+    while (renlist->next(curline)) {
+      if (!splitline(curline)) {
+        failure();
+        continue;
+      }
+      // The undo line reaches the system before the rename is tried, so a crash at any
+      // instant never leaves a renamed file without its undo line. An entry whose line
+      // cannot be written is not renamed at all.
+      if (undolist->append(joinLine(newname, oldname)) != 0) {
+        failure();
+        continue;
+      }
+      if (dir->rename(oldname, newname) != 0) {
+        if (int e = undolist->dropLast()) {
+          throw FileError("Taking back the last line of the undo journal", state.homepath + "/" +
+                          std::string(text::kUndolist), e);
+        }
+        failure();
+        continue;
+      }
+      ++donecount;
+    }
+    if (int e = undolist->sync()) {
+      throw FileError("Writing the undo journal",
+                      state.homepath + "/" + std::string(text::kUndolist), e);
+    }
+  }
+
+  main_.view().refreshFiles();
+
+  if (failed) {
+    std::vector<std::string> items;
+    if (unrecorded.empty() || files.exists(unnameable)) {
+      auto lines = files.openRead(unnameable);
+      while (lines->next(curline)) items.push_back(curline);
+    }
+    items.insert(items.end(), unrecorded.begin(), unrecorded.end());
+    main_.frmUnname().addItems(items);
+    files.setCurrentDir(state.homepath);
+    windows.showUnname();
+    if (!unrecorded.empty()) {
+      windows.messageBox(std::string(text::kUnrecordedFailures) + state.homepath + ": " +
+                             std::strerror(unrecordedErrno) + std::string(text::kCr) +
+                             std::string(text::kUnrecordedHint),
+                         std::string(text::kTitleOops), Buttons::Ok);
+    }
+  }
+
+  if (state.undo == 0 && failcount < donecount) main_.view().setUndoButtonsVisible(true);
+  main_.unloadShownames();
+}
+
+}  // namespace quorbix

@@ -1,0 +1,75 @@
+// The program's own texts: messages, titles, working-file names and line pieces.
+// Every text the user sees from the core appears here once.
+#pragma once
+
+#include <string_view>
+
+namespace quorbix::text {
+
+// Working files, by bare name in the start-up directory.
+inline constexpr std::string_view kOldname = "oldname";
+inline constexpr std::string_view kNewname = "newname";
+inline constexpr std::string_view kRenlist = "renlist";
+inline constexpr std::string_view kUndolist = "undolist";
+inline constexpr std::string_view kUnnameable = "unnameable";
+
+// Separator inside a line of "renlist", "undolist" and "unnameable".
+inline constexpr std::string_view kSeparator = " > ";
+// Line end written to every working file.
+inline constexpr std::string_view kLineEnd = "\r\n";
+// Directory separator; a batch directory always ends in it.
+inline constexpr char kDirSep = '/';
+// Line break inside a message prompt.
+inline constexpr std::string_view kCr = "\r";
+
+// Message titles.
+inline constexpr std::string_view kTitleOops = "OOPS !";
+inline constexpr std::string_view kTitleUndoLast = "UNDO LAST";
+inline constexpr std::string_view kTitleSaved = "SAVED";
+inline constexpr std::string_view kTitleMoreThan9 = "MORE THAN 9";
+inline constexpr std::string_view kTitleMoreThan99 = "MORE THAN 99";
+inline constexpr std::string_view kTitleMoreThan999 = "MORE THAN 999";
+inline constexpr std::string_view kTitleProgram = "QUORBIX";
+
+// Messages.
+inline constexpr std::string_view kSelectFiles = "Please select file(s) to rename.";
+inline constexpr std::string_view kTooManyFiles =
+    "Please select no more than 32767 files to rename in one go.";
+inline constexpr std::string_view kIllegalCharacter = "Illegal character in ";
+inline constexpr std::string_view kOptionZero =
+    "Numbering option '0' is only for changing extensions \r"
+    "or for adding to the original filename.\r"
+    "Please see the 'Readme' for more details.";
+inline constexpr std::string_view kUndoQuestion = "This will UNDO the last rename. Are you sure ?";
+inline constexpr std::string_view kDataSavedTo = "data saved to ";
+inline constexpr std::string_view kDrive = "Drive ";
+inline constexpr std::string_view kUnavailable = " unavailable";
+inline constexpr std::string_view kBadUndoFile = "This is not an undo file Quorbix can use:\r";
+inline constexpr std::string_view kUnrecordedFailures =
+    "Some renames that failed could not be written to \"unnameable\" in ";
+inline constexpr std::string_view kUnrecordedHint =
+    "They are listed in the window \"Files not renamed:\" all the same.";
+
+// Pieces of the widening message, as the main window's load sets them.
+inline constexpr std::string_view kMsg1 = "You've selected ";
+inline constexpr std::string_view kMsg2 = " files.\rQuorbix will add ";
+inline constexpr std::string_view kMsg3 = " extra digits...";
+
+// Start values of the main window.
+inline constexpr std::string_view kStartDigits = "1";
+inline constexpr std::string_view kStartSample = "1.*";
+
+// Entries of the confirmation list.
+inline constexpr std::string_view kRenamePrefix = "Rename ";
+inline constexpr std::string_view kSelected = "Selected";
+inline constexpr std::string_view kFilesIn = " files in: ";
+
+// Undo files.
+inline constexpr std::string_view kUndExtUpper = ".UND";
+inline constexpr std::string_view kUndExtLower = ".und";
+
+// Help.
+inline constexpr std::string_view kHelpFailed = "The help viewer could not be started: ";
+inline constexpr std::string_view kReadme = "readme.txt";
+
+}  // namespace quorbix::text

@@ -1,0 +1,28 @@
+# Shared by the scripts: makes sure the Debian packages a step needs are installed.
+# Usage: need_packages pkg...   (as root it installs what is missing; otherwise it prints the
+# apt-get line and stops)
+need_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing Debian packages: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "These Debian packages are missing. Install them with:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+}
+
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev)
+TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xdotool x11-utils desktop-file-utils
+               clang libclang-rt-14-dev dpkg-dev file)
+BENCH_PACKAGES=(libbenchmark-dev)
