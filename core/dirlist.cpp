@@ -153,10 +153,11 @@ std::vector<std::string> listSubdirs(const std::string& dir) {
 
 std::vector<std::string> listMounts() {
   static const std::set<std::string> pseudo = {
-      "proc",     "sysfs",     "cgroup",     "cgroup2",    "devpts",     "mqueue",
-      "securityfs", "debugfs", "tracefs",    "pstore",     "bpf",        "configfs",
-      "fusectl",  "hugetlbfs", "autofs",     "binfmt_misc", "efivarfs",  "rpc_pipefs",
-      "nsfs",     "selinuxfs", "devtmpfs",   "ramfs",      "fuse.gvfsd-fuse", "fuse.portal"};
+      "proc",        "sysfs",      "cgroup",          "cgroup2",    "devpts",
+      "mqueue",      "securityfs", "debugfs",         "tracefs",    "pstore",
+      "bpf",         "configfs",   "fusectl",         "hugetlbfs",  "autofs",
+      "binfmt_misc", "efivarfs",   "rpc_pipefs",      "nsfs",       "selinuxfs",
+      "devtmpfs",    "ramfs",      "fuse.gvfsd-fuse", "fuse.portal"};
   std::set<std::string> mounts{"/"};
   std::ifstream in("/proc/self/mounts");
   std::string device, point, type, rest;
@@ -176,9 +177,9 @@ std::vector<std::string> listMounts() {
 std::string mountOf(const std::vector<std::string>& mounts, std::string_view path) {
   std::string best = "/";
   for (const std::string& m : mounts) {
-    bool holds = m == "/" || path == m ||
-                 (path.size() > m.size() && path.compare(0, m.size(), m) == 0 &&
-                  path[m.size()] == '/');
+    bool holds =
+        m == "/" || path == m ||
+        (path.size() > m.size() && path.compare(0, m.size(), m) == 0 && path[m.size()] == '/');
     if (holds && m.size() > best.size()) best = m;
   }
   return best;

@@ -108,8 +108,8 @@ void MainForm::makerenlist() {
   std::string oldName, newName;
   for (long k = 1; k <= state_.selected; ++k) {
     if (!oldnames->next(oldName) || !newnames->next(newName)) {
-      throw FileError("Reading the working files \"oldname\" and \"newname\" in",
-                      state_.homepath, "they hold fewer lines than files were selected");
+      throw FileError("Reading the working files \"oldname\" and \"newname\" in", state_.homepath,
+                      "they hold fewer lines than files were selected");
     }
     renlist->writeLine(joinLine(oldName, newName));
   }
@@ -128,8 +128,8 @@ void MainForm::showsample() {
 }
 
 void MainForm::cmdHelp_Click() {
-  std::vector<std::string> command = helpCommand(
-      onPath("notepad"), files_.exists(std::string(text::kReadme)), installedReadme_);
+  std::vector<std::string> command =
+      helpCommand(onPath("notepad"), files_.exists(std::string(text::kReadme)), installedReadme_);
   if (!windows_.startDetached(command)) {
     windows_.messageBox(std::string(text::kHelpFailed) + command[0] + " " + command[1],
                         std::string(text::kTitleProgram), Buttons::Ok);

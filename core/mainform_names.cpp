@@ -31,8 +31,7 @@ void MainForm::makenewnames() {
 void MainForm::digits0(const Fields& fields, LineReader& oldnames, LineWriter& newnames) {
   if (fields.name.find('*') == std::string::npos) {
     state_.flag = 1;
-    windows_.messageBox(std::string(text::kOptionZero), std::string(text::kTitleOops),
-                        Buttons::Ok);
+    windows_.messageBox(std::string(text::kOptionZero), std::string(text::kTitleOops), Buttons::Ok);
     return;
   }
   state_.flag = 0;
@@ -41,8 +40,7 @@ void MainForm::digits0(const Fields& fields, LineReader& oldnames, LineWriter& n
 
 // digits1 to digits4: a batch that outgrows the digit count of a template without "*" is
 // handed to the wider procedure, whose own test then never holds: one message at most.
-void MainForm::digits(int width, const Fields& fields, LineReader& oldnames,
-                      LineWriter& newnames) {
+void MainForm::digits(int width, const Fields& fields, LineReader& oldnames, LineWriter& newnames) {
   bool hasStar = fields.name.find('*') != std::string::npos;
   if (auto wider = widening(width, hasStar, state_.selected)) {
     windows_.messageBox(state_.msg1 + spacedNumber(state_.selected) + state_.msg2 +

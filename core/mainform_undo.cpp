@@ -77,8 +77,7 @@ void MainForm::Cmdundoprev_Click() {
     problem = "Its first line, " + lines.front() + ", is not an existing directory.";
   }
   if (!problem.empty()) {
-    windows_.messageBox(std::string(text::kBadUndoFile) + chosen + std::string(text::kCr) +
-                            problem,
+    windows_.messageBox(std::string(text::kBadUndoFile) + chosen + std::string(text::kCr) + problem,
                         std::string(text::kTitleOops), Buttons::Ok);
     return;
   }

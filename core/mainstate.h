@@ -14,9 +14,9 @@ struct mainstate {
   std::string msg1;           // pieces of the widening message
   std::string msg2;
   std::string msg3;
-  std::string number;    // number text of the file being named
-  std::string oldname;   // base part of the old name being named
-  std::string homepath;  // start-up directory: home of the working files
+  std::string number;     // number text of the file being named
+  std::string oldname;    // base part of the old name being named
+  std::string homepath;   // start-up directory: home of the working files
   std::int16_t undo = 0;  // 0 for an ordinary batch, else the answer to the UNDO question
 };
 

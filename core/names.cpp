@@ -64,7 +64,7 @@ SplitName splitName(std::string_view oldName, std::string_view extField) {
   SplitName parts;
   if (!extField.empty()) {
     parts.ext = extField.find('.') != std::string_view::npos ? std::string(extField)
-                                                              : "." + std::string(extField);
+                                                             : "." + std::string(extField);
   } else if (auto last = oldName.rfind('.'); last != std::string_view::npos) {
     parts.ext = std::string(oldName.substr(last));
   }

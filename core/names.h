@@ -25,8 +25,8 @@ std::string numberText(int width, long position);
 // When a batch outgrows the digit count of a template without "*", the procedure hands the
 // batch to a wider one and the user is told so.
 struct Widening {
-  int width;                // the procedure that runs instead
-  std::string_view extra;   // extra digits named in the message
+  int width;               // the procedure that runs instead
+  std::string_view extra;  // extra digits named in the message
   std::string_view title;
 };
 std::optional<Widening> widening(int width, bool templateHasStar, long selected);

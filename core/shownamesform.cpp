@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dirlist.h"
 #include "fileerror.h"
 #include "mainform.h"
 #include "names.h"
-#include "dirlist.h"
 #include "texts.h"
 #include "unnameform.h"
 
@@ -52,7 +52,8 @@ void ShownamesForm::cmdRemove_Click() {
   {
     auto renlist = main_.files().openWrite(std::string(text::kRenlist));
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (!remove[i]) renlist->writeLine(std::string_view(entries_[i]).substr(text::kRenamePrefix.size()));
+      if (!remove[i])
+        renlist->writeLine(std::string_view(entries_[i]).substr(text::kRenamePrefix.size()));
     }
     renlist->close();
   }
@@ -114,8 +115,8 @@ void ShownamesForm::cmdOk_Click() {
       }
       if (dir->rename(oldname, newname) != 0) {
         if (int e = undolist->dropLast()) {
-          throw FileError("Taking back the last line of the undo journal", state.homepath + "/" +
-                          std::string(text::kUndolist), e);
+          throw FileError("Taking back the last line of the undo journal",
+                          state.homepath + "/" + std::string(text::kUndolist), e);
         }
         failure();
         continue;

@@ -71,8 +71,7 @@ class Windows {
   virtual void destroyUnname() = 0;
 
   // A modal message box; "\r" in the prompt is a line break. Returns kOk, kYes or kNo.
-  virtual int messageBox(const std::string& prompt, const std::string& title,
-                         Buttons buttons) = 0;
+  virtual int messageBox(const std::string& prompt, const std::string& title, Buttons buttons) = 0;
   // The shared file dialog cdgSave: the chosen full path, empty when cancelled.
   virtual std::string fileDialog(DialogKind kind) = 0;
   // Starts a program without waiting for it; false when it could not be started.

@@ -1,0 +1,121 @@
+// Runs one batch from "renlist" in the current directory and is killed part-way: by itself
+// with SIGKILL at an exact point ("append:N" right after the N-th undo line reached the
+// system, "rename:N" right after the N-th rename), or by its parent after it has told the
+// parent, through file descriptor 3, that N renames are done ("signal:N").
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "mainform.h"
+#include "posixfileops.h"
+#include "shownamesform.h"
+
+namespace {
+
+using namespace quorbix;
+
+std::string phase;
+long at = 0;
+long appends = 0;
+long renames = 0;
+
+void reached(const char* what, long count) {
+  if (phase != what || count != at) return;
+  if (phase == "signal") {
+    char byte = 1;
+    if (::write(3, &byte, 1) != 1) std::_Exit(3);
+    ::pause();
+  }
+  ::raise(SIGKILL);
+}
+
+class KillingFileOps : public PosixFileOps {
+ public:
+  std::unique_ptr<Journal> openJournal(const std::string& name) override {
+    struct J : Journal {
+      std::unique_ptr<Journal> real;
+      int append(std::string_view line) override {
+        int e = real->append(line);
+        reached("append", ++appends);
+        return e;
+      }
+      int dropLast() override { return real->dropLast(); }
+      int sync() override { return real->sync(); }
+    };
+    auto j = std::make_unique<J>();
+    j->real = PosixFileOps::openJournal(name);
+    return j;
+  }
+  std::unique_ptr<BatchDir> openBatchDir(const std::string& dir) override {
+    struct D : BatchDir {
+      std::unique_ptr<BatchDir> real;
+      int rename(const std::string& o, const std::string& n) override {
+        int e = real->rename(o, n);
+        if (e == 0) {
+          reached("rename", ++renames);
+          reached("signal", renames);
+        }
+        return e;
+      }
+    };
+    auto d = std::make_unique<D>();
+    d->real = PosixFileOps::openBatchDir(dir);
+    return d;
+  }
+};
+
+class Headless : public Windows, public MainView {
+ public:
+  std::string dirPath() override { return {}; }
+  void setDirPath(const std::string&) override {}
+  int fileCount() override { return 0; }
+  bool fileSelected(int) override { return false; }
+  std::string fileName(int) override { return {}; }
+  void refreshFiles() override {}
+  std::string fieldText(MainField) override { return {}; }
+  void setComboText(const std::string&) override {}
+  void setSampleCaption(const std::string&) override {}
+  void selecttext(MainField) override {}
+  void setUndoButtonsVisible(bool) override {}
+  MainView& mainView() override { return *this; }
+  struct S : ShownamesView {
+    void setCaption(ShownamesLabel, const std::string&) override {}
+    void setEntries(const std::vector<std::string>&) override {}
+    std::vector<int> selectedRows() override { return {}; }
+  } shownames;
+  struct U : UnnameView {
+    void addItems(const std::vector<std::string>&) override {}
+  } unname;
+  ShownamesView& createShownames(ShownamesForm&) override { return shownames; }
+  void showShownames() override {}
+  void destroyShownames() override {}
+  UnnameView& createUnname(UnnameForm&) override { return unname; }
+  void showUnname() override {}
+  void destroyUnname() override {}
+  int messageBox(const std::string&, const std::string&, Buttons) override { return kOk; }
+  std::string fileDialog(DialogKind) override { return {}; }
+  bool startDetached(const std::vector<std::string>&) override { return true; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: crash_child BATCHDIR PHASE:N\n");
+    return 2;
+  }
+  std::string point = argv[2];
+  phase = point.substr(0, point.find(':'));
+  at = std::atol(point.c_str() + point.find(':') + 1);
+  Headless windows;
+  KillingFileOps files;
+  MainForm core(windows, files);
+  core.Form_Load();
+  core.state().path = std::string(argv[1]) + "/";
+  core.frmShownames().cmdOk_Click();
+  return 0;
+}

@@ -1,0 +1,126 @@
+// A batch killed with SIGKILL at any instant leaves every renamed file with its undo line,
+// and undoing the journal brings back exactly the names the batch started from.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+
+#include "fakes.h"
+#include "names.h"
+#include "shownamesform.h"
+
+namespace quorbix::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+constexpr int kFiles = 5000;
+
+std::string oldName(int i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "f%04d.dat", i);
+  return buf;
+}
+std::string newName(int i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "g%04d.dat", i);
+  return buf;
+}
+
+class Crash : public ::testing::TestWithParam<std::string> {};
+
+// Runs the child in `home`; returns how it ended (a signal number, or 0 for a normal exit).
+int runChild(const std::string& home, const std::string& batch, const std::string& point) {
+  int pipefd[2];
+  if (::pipe(pipefd) != 0) return -1;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(home.c_str()) != 0) ::_exit(4);
+    ::dup2(pipefd[1], 3);
+    ::execl(CRASH_CHILD, CRASH_CHILD, batch.c_str(), point.c_str(), static_cast<char*>(nullptr));
+    ::_exit(5);
+  }
+  ::close(pipefd[1]);
+  char byte;
+  // For "signal:N" the child says when it got there; the kill lands wherever it then is.
+  if (point.rfind("signal", 0) == 0 && ::read(pipefd[0], &byte, 1) == 1) ::kill(pid, SIGKILL);
+  ::close(pipefd[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return WTERMSIG(status);
+  return WIFEXITED(status) ? 100 + WEXITSTATUS(status) : -1;
+}
+
+TEST_P(Crash, EveryRenamedFileHasItsUndoLine) {
+  TempDir home;
+  std::string batch = home / "batch";
+  ::mkdir(batch.c_str(), 0755);
+  Lines renlist;
+  for (int i = 0; i < kFiles; ++i) {
+    writeFile(batch + "/" + oldName(i), "content " + std::to_string(i));
+    renlist.push_back(oldName(i) + " > " + newName(i));
+  }
+  writeFile(home / "renlist", crlf(renlist));
+
+  int ended = runChild(home.path(), batch, GetParam());
+  if (GetParam() == "none:0") {
+    EXPECT_EQ(ended, 100) << "the batch runs to its end";
+  } else {
+    EXPECT_EQ(ended, SIGKILL);
+  }
+
+  std::set<std::string> disk;
+  for (const auto& n : listDir(batch)) disk.insert(n);
+  ASSERT_EQ(disk.size(), static_cast<std::size_t>(kFiles)) << "no file lost";
+  Lines journal = splitLines(readFile(home / "undolist"));
+  std::set<std::string> journaled;
+  for (std::size_t k = 0; k < journal.size(); ++k) {
+    auto pair = splitLine(journal[k]);
+    ASSERT_TRUE(pair) << "whole lines only: " << journal[k];
+    journaled.insert(pair->oldName);
+    bool renamed = disk.count(pair->oldName) == 1;
+    if (k + 1 < journal.size()) {
+      EXPECT_TRUE(renamed) << "only the last line may name a rename that did not happen";
+    }
+    if (!renamed) EXPECT_EQ(disk.count(pair->newName), 1u);
+  }
+  for (int i = 0; i < kFiles; ++i) {
+    if (disk.count(newName(i)) == 1) {
+      EXPECT_EQ(journaled.count(newName(i)), 1u) << newName(i) << " has no undo line";
+    }
+  }
+
+  // Undo the journal as UNDO would: "undolist" becomes "renlist" and is carried out.
+  writeFile(home / "renlist", readFile(home / "undolist"));
+  FakeWindows windows;
+  PosixFileOps files;
+  MainForm core(windows, files);
+  core.Form_Load();
+  core.state().path = batch + "/";
+  core.state().undo = kYes;
+  core.frmShownames().cmdOk_Click();
+  Lines expected;
+  for (int i = 0; i < kFiles; ++i) expected.push_back(oldName(i));
+  EXPECT_EQ(listDir(batch), expected);
+  for (int i = 0; i < kFiles; i += 499) {
+    EXPECT_EQ(readFile(batch + "/" + oldName(i)), "content " + std::to_string(i));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(KillPoints, Crash,
+                         ::testing::Values("append:1", "rename:1", "append:2500", "rename:2500",
+                                           "append:5000", "rename:5000", "signal:1200",
+                                           "signal:3700", "none:0"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (c == ':') c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace quorbix::test

@@ -1,0 +1,77 @@
+// What the file list offers, and the pattern field.
+#include "dirlist.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fakes.h"
+
+namespace quorbix::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(Pattern, WildcardsSeparatedBySemicolons) {
+  struct Row {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } rows[] = {
+      {"*.*", "photo.jpg", true},
+      {"*.*", "README", true},
+      {"*.jpg", "A.JPG", true},
+      {"*.jpg", "a.jpeg", false},
+      {"*.jpg;*.png", "b.png", true},
+      {"*.jpg; *.png", "b.png", true},
+      {"*.jpg;*.png", "c.gif", false},
+      {"?.txt", "a.txt", true},
+      {"?.txt", "ab.txt", false},
+      {"IMG_*", "img_0042.jpg", true},
+      {"", "anything", true},
+      {"*", ".hidden", true},
+      {"a*b*c", "axxbyyc", true},
+      {"a*b*c", "axxbyy", false},
+      {"*.tar.gz", "x.tar.gz", true},
+      {"data.*", "data", true},
+      {";;", "x", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.pattern) + " ~ " + row.name);
+    EXPECT_EQ(matchesPattern(row.pattern, row.name), row.matches);
+  }
+}
+
+TEST(FileList, OffersWhatCanBeRenamed) {
+  TempDir dir;
+  for (const char* n : {"b.txt", "A.txt", ".hidden", "c.TXT", "ro.txt", "a>b.txt", "new\nline"}) {
+    writeFile(dir / n, "x");
+  }
+  ::chmod((dir / "ro.txt").c_str(), 0444);
+  ::mkdir((dir / "folder.txt").c_str(), 0755);
+  ASSERT_EQ(::symlink("b.txt", (dir / "link.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("folder.txt", (dir / "dirlink.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", (dir / "dangling.txt").c_str()), 0);
+  writeFile(dir / "caf\xe9.txt", "x");
+
+  EXPECT_EQ(listFiles(dir.path(), "*.*"),
+            (Lines{".hidden", "A.txt", "b.txt", "c.TXT", "caf\xe9.txt", "link.txt"}));
+  EXPECT_EQ(listFiles(dir.path(), "*.txt"),
+            (Lines{"A.txt", "b.txt", "c.TXT", "caf\xe9.txt", "link.txt"}));
+  EXPECT_THROW(listFiles(dir / "missing", "*.*"), FileError);
+  EXPECT_EQ(listSubdirs(dir.path()), (Lines{"dirlink.txt", "folder.txt"}));
+}
+
+TEST(Mounts, RootAlwaysAndLongestPrefixHolds) {
+  Lines mounts = listMounts();
+  EXPECT_NE(std::find(mounts.begin(), mounts.end(), "/"), mounts.end());
+  for (const auto& m : mounts) EXPECT_NE(m.rfind("/proc", 0), 0u) << m;
+  Lines some = {"/", "/home", "/home/ann/usb", "/media"};
+  EXPECT_EQ(mountOf(some, "/home/ann/usb/photos"), "/home/ann/usb");
+  EXPECT_EQ(mountOf(some, "/home/ann"), "/home");
+  EXPECT_EQ(mountOf(some, "/homestead"), "/");
+  EXPECT_EQ(mountOf(some, "/media"), "/media");
+}
+
+}  // namespace
+}  // namespace quorbix::test

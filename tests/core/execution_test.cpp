@@ -1,0 +1,336 @@
+// The OK command of the confirmation window against real files in a temporary directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "fakes.h"
+#include "shownamesform.h"
+#include "unnameform.h"
+
+namespace quorbix::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The real file system with failures injected where a test asks for them.
+class FaultyFileOps : public PosixFileOps {
+ public:
+  std::function<int(const std::string& line)> journalFault;  // errno for a journal line
+  std::function<int(const std::string& line)> appendFault;   // errno for "unnameable"
+  std::function<int(const std::string& oldName)> renameFault;
+
+  std::unique_ptr<Journal> openJournal(const std::string& name) override {
+    struct Faulty : Journal {
+      std::unique_ptr<Journal> real;
+      FaultyFileOps* ops;
+      int append(std::string_view line) override {
+        if (ops->journalFault) {
+          if (int e = ops->journalFault(std::string(line))) return e;
+        }
+        return real->append(line);
+      }
+      int dropLast() override { return real->dropLast(); }
+      int sync() override { return real->sync(); }
+    };
+    auto j = std::make_unique<Faulty>();
+    j->real = PosixFileOps::openJournal(name);
+    j->ops = this;
+    return j;
+  }
+  int appendLine(const std::string& name, std::string_view line) override {
+    if (appendFault) {
+      if (int e = appendFault(std::string(line))) return e;
+    }
+    return PosixFileOps::appendLine(name, line);
+  }
+  std::unique_ptr<BatchDir> openBatchDir(const std::string& dir) override {
+    struct Faulty : BatchDir {
+      std::unique_ptr<BatchDir> real;
+      FaultyFileOps* ops;
+      int rename(const std::string& o, const std::string& n) override {
+        if (ops->renameFault) {
+          if (int e = ops->renameFault(o)) return e;
+        }
+        return real->rename(o, n);
+      }
+    };
+    auto d = std::make_unique<Faulty>();
+    d->real = PosixFileOps::openBatchDir(dir);
+    d->ops = this;
+    return d;
+  }
+};
+
+class Execution : public ::testing::Test {
+ protected:
+  Execution() {
+    batchDir = home / "batch";
+    ::mkdir(batchDir.c_str(), 0755);
+    windows.dir = batchDir;
+    core.Form_Load();
+    windows.log.clear();
+  }
+
+  void make(const Lines& names) {
+    for (const auto& n : names) writeFile(batchDir + "/" + n, "content of " + n);
+  }
+  // Runs one batch of `lines` in `dir` through the confirmation window's OK.
+  void run(const Lines& lines, const std::string& dir = "") {
+    writeFile(home / "renlist", crlf(lines));
+    core.state().path = dir.empty() ? batchDir + "/" : dir;
+    core.frmShownames().cmdOk_Click();
+  }
+  Lines onDisk() { return listDir(batchDir); }
+  std::string undolist() { return readFile(home / "undolist"); }
+  std::string unnameable() { return readFile(home / "unnameable"); }
+
+  TempDir home;
+  std::string batchDir;
+  FakeWindows windows;
+  FaultyFileOps files;
+  MainForm core{windows, files};
+};
+
+TEST_F(Execution, SucceedingBatch) {
+  make({"a.txt", "b.txt"});
+  run({"a.txt > x.txt", "b.txt > y.txt"});
+  EXPECT_EQ(onDisk(), (Lines{"x.txt", "y.txt"}));
+  EXPECT_EQ(readFile(batchDir + "/x.txt"), "content of a.txt");
+  EXPECT_EQ(undolist(), "x.txt > a.txt\r\ny.txt > b.txt\r\n");
+  EXPECT_TRUE(windows.undoButtonsVisible);
+  EXPECT_FALSE(fileExists(home / "unnameable"));
+  EXPECT_EQ(windows.unname, nullptr) << "no failure window";
+  EXPECT_FALSE(core.shownamesLoaded());
+  EXPECT_EQ(windows.log,
+            (Lines{"createShownames", "caption Label3 " + showpathCaption(batchDir + "/"),
+                   "caption Label5  0", "refreshFiles", "showUndoButtons", "destroyShownames"}));
+}
+
+struct FailureRow {
+  const char* name;
+  Lines present;
+  Lines renlist;
+  Lines after;
+  Lines failures;
+  Lines undo;
+};
+
+TEST_F(Execution, RenamesThatFailReplaceNothing) {
+  const FailureRow rows[] = {
+      {"target exists",
+       {"a.txt", "b.txt"},
+       {"a.txt > b.txt"},
+       {"a.txt", "b.txt"},
+       {"a.txt > b.txt"},
+       {}},
+      {"duplicate new names",
+       {"a.txt", "b.txt"},
+       {"a.txt > n.txt", "b.txt > n.txt"},
+       {"b.txt", "n.txt"},
+       {"b.txt > n.txt"},
+       {"n.txt > a.txt"}},
+      {"chain order decides",
+       {"a.txt", "b.txt"},
+       {"a.txt > b.txt", "b.txt > c.txt"},
+       {"a.txt", "c.txt"},
+       {"a.txt > b.txt"},
+       {"c.txt > b.txt"}},
+      {"old file missing",
+       {"b.txt"},
+       {"gone.txt > z.txt", "b.txt > c.txt"},
+       {"c.txt"},
+       {"gone.txt > z.txt"},
+       {"c.txt > b.txt"}},
+      {"empty names", {"a.txt"}, {" > a.txt", "a.txt > "}, {"a.txt"}, {" > a.txt", "a.txt > "}, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const auto& n : onDisk()) ::unlink((batchDir + "/" + n).c_str());
+    ::unlink((home / "unnameable").c_str());
+    make(row.present);
+    run(row.renlist);
+    EXPECT_EQ(onDisk(), row.after);
+    for (const auto& n : row.present) {
+      if (fileExists(batchDir + "/" + n)) {
+        EXPECT_EQ(readFile(batchDir + "/" + n), "content of " + n) << n << " kept its bytes";
+      }
+    }
+    EXPECT_EQ(unnameable(), crlf(row.failures));
+    EXPECT_EQ(undolist(), crlf(row.undo));
+    ASSERT_NE(windows.unname, nullptr);
+    EXPECT_TRUE(windows.unnameShown);
+    windows.unname->items.clear();
+  }
+}
+
+TEST_F(Execution, MalformedLineFailsAsOneEntryWherever) {
+  for (int at : {0, 1, 2}) {
+    SCOPED_TRACE(at);
+    for (const auto& n : onDisk()) ::unlink((batchDir + "/" + n).c_str());
+    ::unlink((home / "unnameable").c_str());
+    make({"a", "b"});
+    Lines lines = {"a > a2", "b > b2"};
+    lines.insert(lines.begin() + at, "no separator here");
+    run(lines);
+    EXPECT_EQ(onDisk(), (Lines{"a2", "b2"}));
+    EXPECT_EQ(unnameable(), "no separator here\r\n");
+    EXPECT_EQ(undolist(), "a2 > a\r\nb2 > b\r\n");
+    EXPECT_TRUE(windows.undoButtonsVisible) << "2 successes outnumber 1 failure";
+  }
+}
+
+TEST_F(Execution, NothingIsRenamedOutsideTheBatchDirectory) {
+  writeFile(home / "outside.txt", "keep me");
+  ::mkdir((batchDir + "/sub").c_str(), 0755);
+  make({"in.txt"});
+  run({"../outside.txt > stolen.txt", "in.txt > ../escaped.txt", "in.txt > sub/x", ". > y",
+       ".. > z", "in.txt > .", "in.txt > ..", std::string("in.txt > a\0b", 12)});
+  EXPECT_EQ(readFile(home / "outside.txt"), "keep me");
+  EXPECT_EQ(onDisk(), (Lines{"in.txt", "sub"}));
+  EXPECT_EQ(listDir(batchDir + "/sub"), Lines{});
+  EXPECT_FALSE(fileExists(home / "escaped.txt"));
+  EXPECT_EQ(undolist(), "");
+  EXPECT_EQ(windows.unname->items.size(), 8u);
+}
+
+struct ButtonRow {
+  int successes;
+  int failures;
+  bool undoBatch;
+  bool shown;
+};
+
+TEST_F(Execution, UndoButtonsShownWhenSuccessesOutnumberFailures) {
+  const ButtonRow rows[] = {{1, 0, false, true},  {3, 2, false, true},  {2, 2, false, false},
+                            {0, 0, false, false}, {0, 1, false, false}, {2, 0, true, false}};
+  int batch = 0;
+  for (const auto& row : rows) {
+    ++batch;
+    SCOPED_TRACE(std::to_string(row.successes) + "/" + std::to_string(row.failures) +
+                 (row.undoBatch ? " undo" : ""));
+    windows.undoButtonsVisible = false;
+    core.state().undo = row.undoBatch ? kYes : 0;
+    Lines lines;
+    for (int i = 0; i < row.successes; ++i) {
+      std::string n = "s" + std::to_string(batch) + "-" + std::to_string(i);
+      make({n});
+      lines.push_back(n + " > " + n + ".done");
+    }
+    for (int i = 0; i < row.failures; ++i) lines.push_back("missing" + std::to_string(i) + " > x");
+    run(lines);
+    EXPECT_EQ(windows.undoButtonsVisible, row.shown);
+  }
+}
+
+TEST_F(Execution, ButtonsStayVisibleAfterABatchThatIsNotUndoable) {
+  make({"a"});
+  run({"a > b"});
+  ASSERT_TRUE(windows.undoButtonsVisible);
+  run({"missing > c"});
+  EXPECT_TRUE(windows.undoButtonsVisible);
+  EXPECT_EQ(undolist(), "") << "yet the journal now holds only this batch";
+}
+
+TEST_F(Execution, EmptyRenlist) {
+  make({"a"});
+  writeFile(home / "undolist", "old\r\n");
+  windows.undoButtonsVisible = true;
+  run({});
+  EXPECT_EQ(onDisk(), Lines{"a"});
+  EXPECT_EQ(undolist(), "");
+  EXPECT_EQ(windows.unname, nullptr);
+  EXPECT_TRUE(windows.undoButtonsVisible);
+  EXPECT_FALSE(core.shownamesLoaded());
+}
+
+TEST_F(Execution, FailuresAccumulateUntilOkOfTheFailureWindow) {
+  run({"first > x"});
+  ASSERT_NE(windows.unname, nullptr);
+  EXPECT_EQ(windows.unname->items, Lines{"first > x"});
+  core.frmUnname().closed();  // the close box keeps "unnameable"
+  run({"second > y"});
+  EXPECT_EQ(windows.unname->items, (Lines{"first > x", "second > y"}));
+  // Still open when the next batch fails: the whole file is added below what it shows.
+  run({"third > z"});
+  EXPECT_EQ(windows.unname->items,
+            (Lines{"first > x", "second > y", "first > x", "second > y", "third > z"}));
+  core.frmUnname().cmdOk_Click();
+  EXPECT_FALSE(fileExists(home / "unnameable"));
+  run({"fourth > w"});
+  EXPECT_EQ(windows.unname->items, Lines{"fourth > w"});
+}
+
+TEST_F(Execution, RenamesInTheDirectoryAsChosen) {
+  std::string mixed = home / "Batch Dir";
+  ::mkdir(mixed.c_str(), 0755);
+  writeFile(mixed + "/Report.TXT", "r");
+  writeFile(home / "renlist", "Report.TXT > Letter.TXT\r\n");
+  core.state().path = mixed + "/";
+  ShownamesForm& confirm = core.frmShownames();
+  EXPECT_EQ(confirm.path, lowerAscii(mixed + "/")) << "shown lower-cased";
+  confirm.cmdOk_Click();
+  EXPECT_EQ(listDir(mixed), Lines{"Letter.TXT"});
+}
+
+TEST_F(Execution, SameNameSucceedsAndLinksAreRenamedThemselves) {
+  make({"same.txt", "target.txt"});
+  ASSERT_EQ(::symlink("target.txt", (batchDir + "/link").c_str()), 0);
+  run({"same.txt > same.txt", "link > link2"});
+  EXPECT_EQ(onDisk(), (Lines{"link2", "same.txt", "target.txt"}));
+  char buf[64] = {};
+  ASSERT_GT(::readlink((batchDir + "/link2").c_str(), buf, sizeof buf - 1), 0);
+  EXPECT_STREQ(buf, "target.txt");
+  EXPECT_EQ(undolist(), "same.txt > same.txt\r\nlink2 > link\r\n");
+}
+
+TEST_F(Execution, BatchDirectoryThatVanishedFailsEveryEntry) {
+  run({"a > b", "c > d"}, home / "no-such-dir/");
+  EXPECT_EQ(unnameable(), "a > b\r\nc > d\r\n");
+  EXPECT_EQ(undolist(), "");
+}
+
+// Failures a real file system cannot be made to produce for root, injected.
+TEST_F(Execution, RenameRefusedByTheSystem) {
+  make({"a", "b"});
+  files.renameFault = [](const std::string& old) { return old == "a" ? EACCES : 0; };
+  run({"a > a2", "b > b2"});
+  EXPECT_EQ(onDisk(), (Lines{"a", "b2"}));
+  EXPECT_EQ(undolist(), "b2 > b\r\n") << "the refused entry's line was taken back";
+  EXPECT_EQ(unnameable(), "a > a2\r\n");
+}
+
+TEST_F(Execution, EntryWhoseUndoLineCannotBeWrittenIsNotRenamed) {
+  make({"a", "b", "c"});
+  files.journalFault = [](const std::string& line) { return line == "b2 > b" ? ENOSPC : 0; };
+  run({"a > a2", "b > b2", "c > c2"});
+  EXPECT_EQ(onDisk(), (Lines{"a2", "b", "c2"}));
+  EXPECT_EQ(undolist(), "a2 > a\r\nc2 > c\r\n");
+  EXPECT_EQ(unnameable(), "b > b2\r\n");
+  EXPECT_EQ(windows.unname->items, Lines{"b > b2"});
+}
+
+TEST_F(Execution, FailureThatCannotBeAppendedIsStillCountedShownAndReported) {
+  make({"a"});
+  files.appendFault = [](const std::string& line) { return line == "gone > x" ? ENOSPC : 0; };
+  run({"gone > x", "a > b", "gone2 > y"});
+  EXPECT_EQ(unnameable(), "gone2 > y\r\n");
+  ASSERT_NE(windows.unname, nullptr);
+  EXPECT_EQ(windows.unname->items, (Lines{"gone2 > y", "gone > x"}));
+  EXPECT_FALSE(windows.undoButtonsVisible) << "1 success does not outnumber 2 failures";
+  ASSERT_EQ(windows.boxes.size(), 1u);
+  EXPECT_EQ(windows.boxes[0].title, "OOPS !");
+  EXPECT_NE(windows.boxes[0].prompt.find("No space left on device"), std::string::npos);
+
+  // Nothing could be appended at all: the window still lists the failure.
+  ::unlink((home / "unnameable").c_str());
+  files.appendFault = [](const std::string&) { return ENOSPC; };
+  windows.unname->items.clear();
+  run({"missing > x"});
+  EXPECT_EQ(windows.unname->items, Lines{"missing > x"});
+}
+
+}  // namespace
+}  // namespace quorbix::test

@@ -1,0 +1,137 @@
+// Pure rules: sample text, number forms, line splitting, directory and undo-file names.
+#include "names.h"
+
+#include <gtest/gtest.h>
+
+namespace quorbix {
+namespace {
+
+struct SampleRow {
+  const char* name;
+  const char* digits;
+  const char* ext;
+  const char* caption;
+};
+
+TEST(SampleText, FollowsTheFieldsAsTyped) {
+  const SampleRow rows[] = {
+      {"photo", "2", "", "photo01*"},
+      {"photo", "2", "jpg", "photo01.jpg"},
+      {"photo", "2", ".jpg", "photo01.jpg"},
+      {"photo", "0", "tar.gz", "phototar.gz"},
+      {"", "3", "txt", "*001.txt"},
+      {"", "1", "", "1*"},
+      {"*_#", "4", "", "*_#0001*"},
+      {"", "1", "jpg", "*1.jpg"},
+      {"x", "", "", "x*"},
+      {"x", "7", "a", "x.a"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + "|" + row.digits + "|" + row.ext);
+    EXPECT_EQ(sampleText(row.name, row.digits, row.ext), row.caption);
+  }
+}
+
+TEST(NumberForms, SpacedAndPlain) {
+  EXPECT_EQ(spacedNumber(7), " 7");
+  EXPECT_EQ(spacedNumber(0), " 0");
+  EXPECT_EQ(spacedNumber(-7), "-7");
+  EXPECT_EQ(plainNumber(12), "12");
+  EXPECT_EQ(numberText(0, 5), "");
+  EXPECT_EQ(numberText(3, 5), "005");
+  EXPECT_EQ(numberText(2, 12345), "12345");
+}
+
+TEST(DigitProcedure, OnlyExactTextsSelectFewerThanFour) {
+  EXPECT_EQ(digitProcedure("0"), 0);
+  EXPECT_EQ(digitProcedure("3"), 3);
+  EXPECT_EQ(digitProcedure("4"), 4);
+  EXPECT_EQ(digitProcedure(""), 4);
+  EXPECT_EQ(digitProcedure(" 1"), 4);
+}
+
+TEST(SplitLine, FirstSeparatorSplits) {
+  auto pair = splitLine("a.txt > b.txt");
+  ASSERT_TRUE(pair);
+  EXPECT_EQ(pair->oldName, "a.txt");
+  EXPECT_EQ(pair->newName, "b.txt");
+
+  pair = splitLine(" > b");
+  ASSERT_TRUE(pair);
+  EXPECT_EQ(pair->oldName, "");
+  EXPECT_EQ(pair->newName, "b");
+
+  pair = splitLine("a > ");
+  ASSERT_TRUE(pair);
+  EXPECT_EQ(pair->newName, "");
+
+  pair = splitLine("a > b > c");
+  ASSERT_TRUE(pair);
+  EXPECT_EQ(pair->oldName, "a");
+  EXPECT_EQ(pair->newName, "b > c");
+
+  EXPECT_FALSE(splitLine(""));
+  EXPECT_FALSE(splitLine("a>b"));
+  EXPECT_FALSE(splitLine("a >b"));
+}
+
+TEST(BatchPath, AppendsOneSeparator) {
+  EXPECT_EQ(batchPath("/home/ann/data"), "/home/ann/data/");
+  EXPECT_EQ(batchPath("/"), "/");
+  EXPECT_EQ(batchPath("/media/usb/"), "/media/usb/");
+}
+
+TEST(ShowpathCaption, SplitsLongPathsAfterTwentyCharacters) {
+  struct Row {
+    const char* path;
+    const char* caption;
+  } rows[] = {
+      {"/Photos/Holiday/Day1/", "/photos/holiday/day1 /"},    // 21 characters
+      {"/Photos/Holiday2020/", "/Photos/Holiday2020/"},       // exactly 20: unchanged
+      {"/Photos/Holiday/Days1/", "/photos/holiday/days 1/"},  // 22
+      {"/a/", "/a/"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(showpathCaption(row.path), row.caption);
+  }
+  // A non-ASCII letter across the split point is kept whole.
+  EXPECT_EQ(showpathCaption("/photos/holiday/dayé/x/"), "/photos/holiday/dayé /x/");
+}
+
+TEST(UndoFileName, UpperCasesTheFileNamePartOnly) {
+  struct Row {
+    const char* chosen;
+    const char* name;
+  } rows[] = {
+      {"/tmp/batch", "/tmp/BATCH.und"},
+      {"/tmp/batch.und", "/tmp/BATCH.UND"},
+      {"/tmp/batch.Und", "/tmp/BATCH.UND"},
+      {"/tmp/batch.txt", "/tmp/BATCH.TXT.und"},
+      {"/home/Ann/Photos/trip", "/home/Ann/Photos/TRIP.und"},
+      {"/tmp/ümlaut", "/tmp/üMLAUT.und"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.chosen);
+    EXPECT_EQ(undoFileName(row.chosen), row.name);
+  }
+}
+
+TEST(PlainName, RefusesNamesThatLeaveTheDirectory) {
+  EXPECT_TRUE(isPlainName("a.txt"));
+  EXPECT_TRUE(isPlainName("..."));
+  EXPECT_FALSE(isPlainName(""));
+  EXPECT_FALSE(isPlainName("."));
+  EXPECT_FALSE(isPlainName(".."));
+  EXPECT_FALSE(isPlainName("../a"));
+  EXPECT_FALSE(isPlainName("/etc/passwd"));
+  EXPECT_FALSE(isPlainName(std::string("a\0b", 3)));
+}
+
+TEST(CaseChanges, TouchAsciiLettersOnly) {
+  EXPECT_EQ(lowerAscii("ÄBC/Déf"), "Äbc/déf");
+  EXPECT_EQ(upperAscii("äbc"), "äBC");
+}
+
+}  // namespace
+}  // namespace quorbix

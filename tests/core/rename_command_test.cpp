@@ -1,0 +1,356 @@
+// The Rename command against the fake window: checks, working files, new names.
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "shownamesform.h"
+#include "texts.h"
+
+namespace quorbix::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines fileLines(const std::string& path);
+
+class RenameCommand : public CoreFixture {
+ protected:
+  // A batch of `size` files with `oldName` at `position` (from 1).
+  void batch(const std::string& tmpl, const std::string& ext, const std::string& digits,
+             const std::string& oldName, int position, int size) {
+    Lines names;
+    for (int i = 1; i <= size; ++i)
+      names.push_back(i == position ? oldName : "f" + std::to_string(i) + ".x");
+    windows.files = names;
+    windows.selected.assign(names.size(), true);
+    windows.txtName = tmpl;
+    windows.txtExt = ext;
+    windows.combo = digits;
+    core.cmdRename_Click();
+  }
+  Lines working(std::string_view name) { return fileLines(home / std::string(name)); }
+};
+
+Lines fileLines(const std::string& path) {
+  std::string bytes = readFile(path);
+  Lines lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    auto end = bytes.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
+    if (end == std::string::npos) break;
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+struct NameRow {
+  const char* tmpl;
+  const char* ext;
+  const char* digits;
+  const char* oldName;
+  int position;
+  int size;
+  const char* newName;  // nullptr: refused
+  const char* title;    // widening message, or nullptr
+  const char* shows;
+};
+
+// Each row is one file at the given position of a batch of the given size.
+const NameRow kWorkedExamples[] = {
+    {"", "", "1", "photo.jpg", 1, 3, "1.jpg", nullptr, "empty template"},
+    {"holiday", "", "2", "IMG_0042.JPG", 3, 3, "holiday03.JPG", nullptr, "number appended"},
+    {"page", "", "1", "shot.gif", 12, 15, "page12.gif", "MORE THAN 9", "widened to two"},
+    {"page", "", "1", "shot.gif", 1, 15, "page01.gif", "MORE THAN 9", "widened first file"},
+    {"*_#", "", "1", "shot.gif", 1, 15, "shot_1.gif", nullptr, "star: no widening"},
+    {"*", "txt", "0", "notes.doc", 1, 1, "notes.txt", nullptr, "extension change only"},
+    {"*", "zip", "0", "archive.tar.gz", 1, 1, "archive.zip", nullptr, "base ends at first dot"},
+    {"*_old", "", "0", "report.final.doc", 1, 1, "report_old.doc", nullptr, "middle dropped"},
+    {"new_*", "", "0", "a.txt", 1, 1, "new_a.txt", nullptr, "star at the end"},
+    {"x*y", "", "0", "abc.dat", 1, 1, "xabcy.dat", nullptr, "star inside"},
+    {"#-*", "", "3", "song.mp3", 7, 7, "007-song.mp3", nullptr, "hash at the start"},
+    {"pic#x", "", "2", "q.png", 5, 5, "pic05x.png", nullptr, "hash inside"},
+    {"#", "", "2", "f.txt", 1, 1, "01.txt", nullptr, "lone hash"},
+    {"*", "", "1", "file#.txt", 2, 2, "file2.txt", nullptr, "hash from the old name"},
+    {"*#", "", "1", "a#b.txt", 1, 1, "a1b#.txt", nullptr, "old name's hash first"},
+    {"a#b#", "", "1", "x.y", 1, 1, "a1b#.y", nullptr, "only the first hash"},
+    {"*", ".htm", "1", "index.html", 1, 1, "index1.htm", nullptr, "field with its own dot"},
+    {"*", "tar.gz", "1", "data.bin", 1, 1, "data1tar.gz", nullptr, "dot anywhere: none added"},
+    {"*", "", "1", ".profile", 1, 1, "1.profile", nullptr, "base empty"},
+    {"*", "", "0", "name.", 1, 1, "name.", nullptr, "extension a lone dot"},
+    {"*", "", "0", "README", 1, 1, "README", nullptr, "no dot"},
+    {"**", "", "1", "f.txt", 1, 1, "f*1.txt", nullptr, "second star stays"},
+    {"img", "", "4", "x.bmp", 12345, 20000, "img12345.bmp", nullptr, "number grows"},
+    {"img", "", "1", "x.bmp", 1000, 1000, "img1000.bmp", "MORE THAN 999", "widened to four"},
+    {"img", "", "3", "x.bmp", 5, 1000, "img0005.bmp", "MORE THAN 999", "three to four"},
+    {"img", "", "2", "x.bmp", 5, 100, "img005.bmp", "MORE THAN 99", "two to three"},
+    {"pic", "", "0", "a.txt", 1, 1, nullptr, nullptr, "0 needs a star"},
+    {"", "txt", "0", "a.doc", 1, 1, nullptr, nullptr, "empty template refused with 0"},
+};
+
+TEST_F(RenameCommand, WorkedExamples) {
+  for (const auto& row : kWorkedExamples) {
+    SCOPED_TRACE(row.shows);
+    windows.boxes.clear();
+    writeFile(home / "renlist", "earlier\r\n");
+    batch(row.tmpl, row.ext, row.digits, row.oldName, row.position, row.size);
+    Lines newnames = working(text::kNewname);
+    if (row.newName == nullptr) {
+      EXPECT_EQ(core.state().flag, 1);
+      EXPECT_TRUE(newnames.empty());
+      ASSERT_EQ(windows.boxes.size(), 1u);
+      EXPECT_EQ(windows.boxes[0].prompt, text::kOptionZero);
+      EXPECT_EQ(windows.boxes[0].title, "OOPS !");
+      EXPECT_EQ(readFile(home / "renlist"), "earlier\r\n") << "renlist kept";
+      EXPECT_EQ(windows.shownames, nullptr);
+      continue;
+    }
+    ASSERT_EQ(newnames.size(), static_cast<std::size_t>(row.size));
+    EXPECT_EQ(newnames[row.position - 1], row.newName);
+    if (row.title == nullptr) {
+      EXPECT_TRUE(windows.boxes.empty());
+    } else {
+      ASSERT_EQ(windows.boxes.size(), 1u);
+      EXPECT_EQ(windows.boxes[0].title, row.title);
+    }
+    EXPECT_TRUE(windows.shownamesShown);
+  }
+}
+
+struct WideningRow {
+  const char* digits;
+  int size;
+  const char* title;  // nullptr: no message
+  const char* extra;
+  const char* firstNumber;
+  const char* lastNumber;
+};
+
+TEST_F(RenameCommand, WideningBoundaries) {
+  const WideningRow rows[] = {
+      {"1", 9, nullptr, "", "1", "9"},
+      {"1", 10, "MORE THAN 9", "1", "01", "10"},
+      {"1", 99, "MORE THAN 9", "1", "01", "99"},
+      {"1", 100, "MORE THAN 99", "2", "001", "100"},
+      {"1", 999, "MORE THAN 99", "2", "001", "999"},
+      {"1", 1000, "MORE THAN 999", "3", "0001", "1000"},
+      {"2", 99, nullptr, "", "01", "99"},
+      {"2", 100, "MORE THAN 99", "1", "001", "100"},
+      {"2", 999, "MORE THAN 99", "1", "001", "999"},
+      {"2", 1000, "MORE THAN 999", "2", "0001", "1000"},
+      {"3", 999, nullptr, "", "001", "999"},
+      {"3", 1000, "MORE THAN 999", "1", "0001", "1000"},
+      {"4", 32767, nullptr, "", "0001", "32767"},
+      {"9", 5, nullptr, "", "0001", "0005"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.digits) + " x " + std::to_string(row.size));
+    windows.boxes.clear();
+    batch("n", "", row.digits, "a.b", 1, row.size);
+    Lines newnames = working(text::kNewname);
+    ASSERT_EQ(newnames.size(), static_cast<std::size_t>(row.size));
+    EXPECT_EQ(newnames.front(), std::string("n") + row.firstNumber + ".b");
+    EXPECT_EQ(newnames.back(), std::string("n") + row.lastNumber + ".x");
+    if (row.title == nullptr) {
+      EXPECT_TRUE(windows.boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(windows.boxes.size(), 1u) << "one message per batch";
+    EXPECT_EQ(windows.boxes[0].title, row.title);
+    EXPECT_EQ(windows.boxes[0].prompt, "You've selected  " + std::to_string(row.size) +
+                                           " files.\rQuorbix will add " + row.extra +
+                                           " extra digits...");
+    EXPECT_EQ(windows.boxes[0].buttons, Buttons::Ok);
+    EXPECT_EQ(windows.combo, row.digits) << "the digit count itself is not changed";
+  }
+}
+
+struct FieldRow {
+  const char* name;
+  const char* ext;
+  const char* refusedText;  // nullptr: accepted
+  const char* selected;     // which box gets selecttext
+};
+
+TEST_F(RenameCommand, FieldValidation) {
+  const FieldRow rows[] = {
+      {"", "", nullptr, nullptr},
+      {"*", "", nullptr, nullptr},
+      {"x", "*", "*", "selecttext txtExt"},
+      {"a*", "a*", "a*", "selecttext txtName"},
+      {"A*", "a*", "a*", "selecttext txtExt"},
+      {"x?y", "", "x?y", "selecttext txtName"},
+      {"a\\b", "", "a\\b", "selecttext txtName"},
+      {"a/b", "", "a/b", "selecttext txtName"},
+      {"a:b", "", "a:b", "selecttext txtName"},
+      {"a\"b", "", "a\"b", "selecttext txtName"},
+      {"a<b", "", "a<b", "selecttext txtName"},
+      {"a>b", "", "a>b", "selecttext txtName"},
+      {"a|b", "", "a|b", "selecttext txtName"},
+      {"ok", "t|x", "t|x", "selecttext txtExt"},
+      {"a?b:c|", "", "a?b:c|", "selecttext txtName"},
+      {". # ; , [ ] + = é", ".#;,[]+= é", nullptr, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " | " + row.ext);
+    windows.log.clear();
+    windows.boxes.clear();
+    writeFile(home / "oldname", "kept\r\n");
+    windows.files = {"a.txt"};
+    windows.selected = {true};
+    windows.txtName = row.name;
+    windows.txtExt = row.ext;
+    windows.combo = "1";
+    core.cmdRename_Click();
+    if (row.refusedText == nullptr) {
+      EXPECT_EQ(core.state().flag, 0);
+      EXPECT_TRUE(windows.boxes.empty());
+      continue;
+    }
+    EXPECT_EQ(core.state().flag, 1);
+    ASSERT_EQ(windows.boxes.size(), 1u) << "one message at most";
+    EXPECT_EQ(windows.boxes[0].prompt, std::string("Illegal character in ") + row.refusedText);
+    EXPECT_EQ(windows.boxes[0].title, "OOPS !");
+    ASSERT_EQ(windows.log.size(), 2u);
+    EXPECT_EQ(windows.log[1], row.selected) << "the message comes first, then the selection";
+    EXPECT_EQ(core.state().selected, 1);
+    EXPECT_EQ(readFile(home / "oldname"), "kept\r\n") << "no working file touched";
+  }
+}
+
+TEST_F(RenameCommand, NothingSelectedTouchesNoWorkingFile) {
+  for (auto name : {text::kOldname, text::kNewname, text::kRenlist}) {
+    writeFile(home / std::string(name), "earlier\r\n");
+  }
+  windows.dir = "/some/dir";
+  windows.showFiles({"a.txt", "b.txt"}, {});
+  core.state().undo = 6;
+  core.cmdRename_Click();
+  ASSERT_EQ(windows.boxes.size(), 1u);
+  EXPECT_EQ(windows.boxes[0].prompt, "Please select file(s) to rename.");
+  EXPECT_EQ(windows.boxes[0].title, "OOPS !");
+  EXPECT_EQ(core.state().flag, 1);
+  EXPECT_EQ(core.state().selected, 0);
+  EXPECT_EQ(core.state().undo, 0) << "set even when a check stops the command";
+  EXPECT_EQ(core.state().path, "/some/dir/");
+  for (auto name : {text::kOldname, text::kNewname, text::kRenlist}) {
+    EXPECT_EQ(readFile(home / std::string(name)), "earlier\r\n");
+  }
+
+  windows.showFiles({}, {});
+  core.cmdRename_Click();
+  EXPECT_EQ(windows.boxes.size(), 2u) << "an empty list is refused the same way";
+}
+
+TEST_F(RenameCommand, MoreThan32767FilesRefusedBeforeAnyWorkingFile) {
+  Lines names;
+  for (int i = 0; i < 32768; ++i) names.push_back("f" + std::to_string(i));
+  windows.files = names;
+  windows.selected.assign(names.size(), true);
+  windows.txtName = "*";
+  core.cmdRename_Click();
+  ASSERT_EQ(windows.boxes.size(), 1u);
+  EXPECT_EQ(windows.boxes[0].title, "OOPS !");
+  EXPECT_EQ(windows.boxes[0].prompt, text::kTooManyFiles);
+  EXPECT_FALSE(fileExists(home / "oldname"));
+
+  windows.selected[0] = false;  // 32767 is the most a batch holds
+  windows.boxes.clear();
+  core.cmdRename_Click();
+  EXPECT_TRUE(windows.boxes.empty());
+  EXPECT_EQ(core.state().selected, 32767);
+}
+
+TEST_F(RenameCommand, ListOrderPairsAndConfirmation) {
+  windows.dir = home.path() + "/Photos";
+  windows.showFiles({"a1.jpg", "b2.jpg", "c3.jpg", "d4.jpg", "e5.jpg"},
+                    {"e5.jpg", "a1.jpg", "c3.jpg"});
+  windows.txtName = "pic";
+  windows.combo = "1";
+  core.cmdRename_Click();
+  EXPECT_EQ(core.state().flag, 0);
+  EXPECT_EQ(core.state().selected, 3);
+  EXPECT_EQ(core.state().path, home.path() + "/Photos/");
+  EXPECT_EQ(working(text::kOldname), (Lines{"a1.jpg", "c3.jpg", "e5.jpg"})) << "list order";
+  EXPECT_EQ(working(text::kNewname), (Lines{"pic1.jpg", "pic2.jpg", "pic3.jpg"}));
+  EXPECT_EQ(working(text::kRenlist),
+            (Lines{"a1.jpg > pic1.jpg", "c3.jpg > pic2.jpg", "e5.jpg > pic3.jpg"}));
+  ASSERT_NE(windows.shownames, nullptr);
+  EXPECT_TRUE(windows.shownamesShown);
+  EXPECT_EQ(windows.shownames->captions[ShownamesLabel::Label5], " 3");
+  EXPECT_EQ(
+      windows.shownames->entries,
+      (Lines{"Rename a1.jpg > pic1.jpg", "Rename c3.jpg > pic2.jpg", "Rename e5.jpg > pic3.jpg"}));
+}
+
+TEST_F(RenameCommand, NamesTravelByteForByte) {
+  const std::string latin1 = "caf\xe9.txt";  // not valid UTF-8
+  windows.showFiles({latin1}, {latin1});
+  windows.txtName = "*_x";
+  windows.combo = "0";
+  core.cmdRename_Click();
+  EXPECT_EQ(readFile(home / "renlist"), latin1 + " > caf\xe9_x.txt\r\n");
+}
+
+TEST_F(RenameCommand, OpenConfirmationIsClosedBeforeItsFilesAreRewritten) {
+  windows.showFiles({"a.txt"}, {"a.txt"});
+  core.cmdRename_Click();
+  ASSERT_TRUE(core.shownamesLoaded());
+  windows.log.clear();
+  windows.showFiles({"b.txt"}, {"b.txt"});
+  core.cmdRename_Click();
+  ASSERT_GE(windows.log.size(), 3u);
+  EXPECT_EQ(windows.log[0], "destroyShownames");
+  EXPECT_EQ(windows.log[1], "createShownames");
+  EXPECT_EQ(core.frmShownames().entries(), (Lines{"Rename b.txt > 1.txt"}));
+}
+
+TEST_F(RenameCommand, StartValuesAndUnload) {
+  FakeWindows fresh;
+  MainForm started(fresh, files);
+  started.Form_Load();
+  EXPECT_EQ(fresh.combo, "1");
+  EXPECT_EQ(fresh.sample, "1.*");
+  EXPECT_EQ(started.state().homepath, home.path());
+  EXPECT_EQ(started.state().undo, 0);
+  EXPECT_EQ(started.state().flag, 0);
+  EXPECT_EQ(started.state().selected, 0);
+
+  for (const char* name : {"oldname", "newname", "renlist", "undolist", "unnameable"}) {
+    writeFile(home / name, "x\r\n");
+  }
+  started.Form_Unload();
+  EXPECT_EQ(listDir(home.path()), (Lines{"unnameable"}));
+  started.Form_Unload();  // nothing left to delete: no complaint
+  EXPECT_TRUE(fresh.boxes.empty());
+}
+
+TEST_F(RenameCommand, SampleFollowsTheFields) {
+  windows.txtName = "photo";
+  windows.combo = "2";
+  windows.txtExt = "jpg";
+  core.showsample();
+  EXPECT_EQ(windows.sample, "photo01.jpg");
+  windows.txtName = "";
+  windows.txtExt = "";
+  windows.combo = "1";
+  core.showsample();
+  EXPECT_EQ(windows.sample, "1*");
+}
+
+TEST_F(RenameCommand, UnwritableStartupDirectoryNamesFileDirectoryAndReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  ::chmod(home.path().c_str(), 0500);
+  windows.showFiles({"a.txt"}, {"a.txt"});
+  try {
+    core.cmdRename_Click();
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.path(), home / "oldname");
+    EXPECT_EQ(e.reason(), "Permission denied");
+  }
+  ::chmod(home.path().c_str(), 0700);
+}
+
+}  // namespace
+}  // namespace quorbix::test
