@@ -28,18 +28,25 @@ void ShownamesForm::showpath() {
 }
 
 std::size_t ShownamesForm::listRenlist() {
-  entries_.clear();
+  // The list is sorted by its whole entry text without regard to case. Every entry starts
+  // with the same "Rename ", so the lines are sorted on their lower-cased copies, made once,
+  // and the lines themselves break ties: the order lessNoCase gives, at memcmp speed.
+  std::vector<std::pair<std::string, std::string>> keyed;
   auto renlist = main_.files().openRead(std::string(text::kRenlist));
   std::string line;
   while (renlist->next(line)) {
+    std::string key = lowerAscii(line);
+    keyed.emplace_back(std::move(key), std::move(line));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  entries_.clear();
+  entries_.reserve(keyed.size());
+  for (auto& [key, shown] : keyed) {
     std::string entry;
-    entry.reserve(text::kRenamePrefix.size() + line.size());
-    entry.append(text::kRenamePrefix).append(line);
+    entry.reserve(text::kRenamePrefix.size() + shown.size());
+    entry.append(text::kRenamePrefix).append(shown);
     entries_.push_back(std::move(entry));
   }
-  // The list is sorted by its whole entry text, without regard to case.
-  std::stable_sort(entries_.begin(), entries_.end(),
-                   [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
   view_->setEntries(entries_);
   return entries_.size();
 }

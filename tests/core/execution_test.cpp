@@ -334,3 +334,26 @@ TEST_F(Execution, FailureThatCannotBeAppendedIsStillCountedShownAndReported) {
 
 }  // namespace
 }  // namespace quorbix::test
+
+namespace quorbix::test {
+namespace {
+
+TEST_F(CoreFixture, ConfirmationListIsSortedWithoutRegardToCaseAndRemoveKeepsThatOrder) {
+  writeFile(home / "renlist", crlf({"b.txt > 2.txt", "a.txt > 1.txt", "B.txt > 3.txt",
+                                    "A.txt > 0.txt", "\xc3\xa9.txt > e.txt"}));
+  core.state().path = home.dir();
+  ShownamesForm& confirm = core.frmShownames();
+  const std::vector<std::string> sorted = {"Rename A.txt > 0.txt", "Rename a.txt > 1.txt",
+                                           "Rename b.txt > 2.txt", "Rename B.txt > 3.txt",
+                                           "Rename \xc3\xa9.txt > e.txt"};
+  EXPECT_EQ(windows.shownames->entries, sorted);
+  windows.shownames->selected = {1, 4};
+  confirm.cmdRemove_Click();
+  EXPECT_EQ(readFile(home / "renlist"), crlf({"A.txt > 0.txt", "b.txt > 2.txt", "B.txt > 3.txt"}));
+  EXPECT_EQ(windows.shownames->captions[ShownamesLabel::Label1],
+            "Selected 3 files in: " + lowerAscii(home.dir()));
+  EXPECT_EQ(windows.shownames->captions[ShownamesLabel::Label5], " 0") << "unchanged";
+}
+
+}  // namespace
+}  // namespace quorbix::test
