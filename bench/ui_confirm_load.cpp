@@ -1,0 +1,151 @@
+// How long the confirmation window takes to open on a large batch: the core reads and sorts
+// "renlist", the window fills its list, and the shown window is laid out and painted once.
+// A batch of 32767 entries (the most one Rename command makes) is set against one of 4096.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "frmShownames.h"
+#include "mainform.h"
+#include "posixfileops.h"
+
+namespace {
+
+// Just enough of a main window to own the confirmation window.
+class BenchMain : public QWidget, public quorbix::MainView, public quorbix::Windows {
+ public:
+  std::string dirPath() override { return {}; }
+  void setDirPath(const std::string&) override {}
+  int fileCount() override { return 0; }
+  bool fileSelected(int) override { return false; }
+  std::string fileName(int) override { return {}; }
+  void refreshFiles() override {}
+  std::string fieldText(quorbix::MainField) override { return {}; }
+  void setComboText(const std::string&) override {}
+  void setSampleCaption(const std::string&) override {}
+  void selecttext(quorbix::MainField) override {}
+  void setUndoButtonsVisible(bool) override {}
+
+  quorbix::MainView& mainView() override { return *this; }
+  quorbix::ShownamesView& createShownames(quorbix::ShownamesForm& form) override {
+    window = new frmShownames(form, this);
+    return *window;
+  }
+  void showShownames() override { window->show(); }
+  void destroyShownames() override {
+    window->hide();
+    window->deleteLater();
+    window = nullptr;
+  }
+  quorbix::UnnameView& createUnname(quorbix::UnnameForm&) override {
+    std::fprintf(stderr, "the failure window is never opened here\n");
+    std::abort();
+  }
+  void showUnname() override {}
+  void destroyUnname() override {}
+  int messageBox(const std::string&, const std::string&, quorbix::Buttons) override {
+    return quorbix::kOk;
+  }
+  std::string fileDialog(quorbix::DialogKind) override { return {}; }
+  bool startDetached(const std::vector<std::string>&) override { return true; }
+
+  frmShownames* window = nullptr;
+};
+
+// A "renlist" of `count` lines in shuffled order with mixed letter case, so the load has real
+// sorting to do.
+void writeRenlist(int count) {
+  std::vector<int> order(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = i;
+  std::mt19937 shuffle(20240601u);
+  std::shuffle(order.begin(), order.end(), shuffle);
+  QByteArray bytes;
+  bytes.reserve(count * 48);
+  for (int i : order) {
+    bytes += (i % 2 ? "Holiday_" : "holiday_") + QByteArray::number(i).rightJustified(5, '0') +
+             ".JPG > Summer 2024 #" + QByteArray::number(i) + ".jpg\r\n";
+  }
+  QFile file(QStringLiteral("renlist"));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    std::fprintf(stderr, "cannot write renlist\n");
+    std::exit(1);
+  }
+}
+
+double medianSeconds(BenchMain& owner, quorbix::MainForm& core, int count, int runs) {
+  writeRenlist(count);
+  std::vector<double> seconds;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    core.showrenlist();
+    QCoreApplication::processEvents();
+    const auto end = std::chrono::steady_clock::now();
+    if (owner.window == nullptr || !owner.window->isVisible()) {
+      std::fprintf(stderr, "the confirmation window did not open\n");
+      std::exit(1);
+    }
+    seconds.push_back(std::chrono::duration<double>(end - start).count());
+    core.unloadShownames();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2];
+}
+
+// The window's own share: filling the list of an open window with entries already sorted.
+double medianFillSeconds(BenchMain& owner, quorbix::MainForm& core, int count, int runs) {
+  writeRenlist(count);
+  core.showrenlist();
+  const std::vector<std::string> entries = core.frmShownames().entries();
+  std::vector<double> seconds;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    owner.window->setEntries(entries);
+    QCoreApplication::processEvents();
+    seconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  core.unloadShownames();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QTemporaryDir tmp;
+  if (!tmp.isValid() || !QDir::setCurrent(tmp.path())) {
+    std::fprintf(stderr, "no temporary directory\n");
+    return 1;
+  }
+
+  BenchMain owner;
+  quorbix::PosixFileOps files;
+  quorbix::MainForm core(owner, files);
+  core.Form_Load();
+  core.state().selected = 32767;
+  core.state().path = tmp.path().toStdString() + "/";
+  owner.resize(640, 480);
+  owner.show();
+
+  // A first opening warms up fonts and styles so that neither size pays for them.
+  medianSeconds(owner, core, 16, 1);
+  const int runs = 7;
+  const double small = medianSeconds(owner, core, 4096, runs);
+  const double large = medianSeconds(owner, core, 32767, runs);
+  const double fill = medianFillSeconds(owner, core, 32767, runs);
+
+  std::printf("confirm_load_4096_seconds: %.4f\n", small);
+  std::printf("confirm_load_32767_seconds: %.4f\n", large);
+  std::printf("confirm_load_32767_vs_4096: %.2fx\n", large / small);
+  std::printf("confirm_fill_32767_seconds: %.4f\n", fill);
+  return 0;
+}

@@ -1,0 +1,509 @@
+// The failure window against the real core: its controls as laid out, the failures of real
+// batches appended to its list, Save list through the shared file dialog, and OK, Escape and
+// the close box.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "frmShownames.h"
+#include "frmUnname.h"
+#include "mainform.h"
+#include "posixfileops.h"
+#include "uiglue.h"
+#include "unnameform.h"
+#include "views.h"
+
+Q_DECLARE_METATYPE(quorbix::DialogKind)
+
+using quorbix::DialogKind;
+using quorbix::ui::twips;
+
+namespace {
+
+// The main window as far as the failure window needs one: the owner of both secondary
+// windows, a real message box, and the file dialog borrowed from the failure window.
+class FakeMain : public QWidget, public quorbix::MainView, public quorbix::Windows {
+ public:
+  std::string dirPath() override { return {}; }
+  void setDirPath(const std::string&) override {}
+  int fileCount() override { return 0; }
+  bool fileSelected(int) override { return false; }
+  std::string fileName(int) override { return {}; }
+  void refreshFiles() override {}
+  std::string fieldText(quorbix::MainField) override { return {}; }
+  void setComboText(const std::string&) override {}
+  void setSampleCaption(const std::string&) override {}
+  void selecttext(quorbix::MainField) override {}
+  void setUndoButtonsVisible(bool) override {}
+
+  quorbix::MainView& mainView() override { return *this; }
+  quorbix::ShownamesView& createShownames(quorbix::ShownamesForm& form) override {
+    shownames = new frmShownames(form, this);
+    return *shownames;
+  }
+  void showShownames() override { shownames->show(); }
+  void destroyShownames() override {
+    shownames->hide();
+    shownames->deleteLater();
+    shownames = nullptr;
+  }
+  quorbix::UnnameView& createUnname(quorbix::UnnameForm& form) override {
+    unname = new frmUnname(form, this);
+    return *unname;
+  }
+  void showUnname() override { unname->show(); }
+  void destroyUnname() override {
+    unname->hide();
+    unname->deleteLater();
+    unname = nullptr;
+  }
+  int messageBox(const std::string& prompt, const std::string& title, quorbix::Buttons) override {
+    ++messages;
+    QMessageBox box(QMessageBox::NoIcon, quorbix::ui::toQt(title), quorbix::ui::promptText(prompt),
+                    QMessageBox::Ok, unname);
+    box.exec();
+    return quorbix::kOk;
+  }
+  std::string fileDialog(DialogKind kind) override { return unname->cdgSave(kind); }
+  bool startDetached(const std::vector<std::string>& argv) override {
+    started.push_back(argv);
+    return true;
+  }
+
+  int messages = 0;
+  std::vector<std::vector<std::string>> started;
+  QPointer<frmShownames> shownames;
+  QPointer<frmUnname> unname;
+};
+
+// A fresh temporary directory made current (the working files live in the start-up
+// directory), with a real core on top.
+struct Session {
+  QTemporaryDir tmp;
+  QString previousDir = QDir::currentPath();
+  FakeMain owner;
+  quorbix::PosixFileOps files;
+  quorbix::MainForm core{owner, files};
+
+  Session() {
+    QDir::setCurrent(tmp.path());
+    core.Form_Load();
+    core.state().path = tmp.path().toStdString() + "/";
+    owner.setGeometry(120, 60, 560, 420);
+    owner.show();
+  }
+  ~Session() {
+    frmUnname::setDialogAnswerForTests({});
+    QDir::setCurrent(previousDir);
+  }
+
+  QString file(const QString& name) const { return tmp.path() + "/" + name; }
+  static void write(const QString& path, const QByteArray& bytes) {
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+  }
+  static QByteArray read(const QString& path) {
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
+  }
+
+  // What the rename execution does after a batch with failures: the lines of "unnameable"
+  // go into the window's list, then the window is shown.
+  frmUnname* open(const QByteArray& unnameable) {
+    write(file("unnameable"), unnameable);
+    std::vector<std::string> lines;
+    for (const QByteArray& line : unnameable.split('\n')) {
+      if (!line.isEmpty()) lines.push_back(line.chopped(line.endsWith('\r') ? 1 : 0).toStdString());
+    }
+    core.frmUnname().addItems(lines);
+    owner.showUnname();
+    return owner.unname;
+  }
+
+  // A whole batch confirmed in the confirmation window.
+  void runBatch(const QByteArray& renlist) {
+    write(file("renlist"), renlist);
+    core.showrenlist();
+    QTest::mouseClick(owner.shownames->findChild<QPushButton*>("cmdOk"), Qt::LeftButton);
+  }
+};
+
+template <typename T>
+T* child(QWidget* window, const char* name) {
+  return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+QStringList entries(QListWidget* list) {
+  QStringList shown;
+  for (int i = 0; i < list->count(); ++i) shown.append(list->item(i)->text());
+  return shown;
+}
+
+struct Shown {
+  QString title;
+  QString text;
+};
+
+// Answers the next modal box of type T as soon as it is up.
+template <typename T>
+void answerNext(const std::function<void(T*)>& answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* box = qobject_cast<T*>(QApplication::activeModalWidget());
+    QVERIFY2(box != nullptr, "a modal box is shown");
+    answer(box);
+  });
+}
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+}  // namespace
+
+class TestFrmUnname : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { session = std::make_unique<Session>(); }
+  void cleanup() { session.reset(); }
+
+  void controls_data();
+  void controls();
+  void windowProperties();
+  void batchFailuresAreAppended();
+  void saveList_data();
+  void saveList();
+  void saveListCancelled();
+  void fileDialog_data();
+  void fileDialog();
+  void dialogForSaveUndoLeavesWindowHidden();
+  void keys_data();
+  void keys();
+
+ private:
+  std::unique_ptr<Session> session;
+};
+
+void TestFrmUnname::controls_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QRect>("twipsRect");
+  QTest::addColumn<QString>("tooltip");
+  QTest::addColumn<QKeySequence>("accessKey");
+
+  const QString listTip(
+      "Show here are the files that could not be renamed, for whatever reason (see the 'Readme "
+      "for more info)");
+  QTest::newRow("List1") << "List1" << QString() << QRect(120, 480, 3015, 1620) << listTip
+                         << QKeySequence();
+  QTest::newRow("Label1") << "Label1"
+                          << "These could not be renamed:" << QRect(120, 120, 3135, 375) << listTip
+                          << QKeySequence();
+  QTest::newRow("cmdOk") << "cmdOk"
+                         << "&OK" << QRect(120, 2280, 855, 375) << "This is an 'OK' button."
+                         << QKeySequence("Alt+O");
+  QTest::newRow("cmdSave") << "cmdSave"
+                           << "&Save list" << QRect(2280, 2280, 855, 375)
+                           << "Use this to save the list of unrenamed files."
+                           << QKeySequence("Alt+S");
+  QTest::newRow("cmdHelp") << "cmdHelp"
+                           << "Read&Me" << QRect(1200, 2280, 855, 375)
+                           << "Click me to refer to the 'Readme'." << QKeySequence("Alt+M");
+}
+
+void TestFrmUnname::controls() {
+  QFETCH(QString, name);
+  QFETCH(QString, caption);
+  QFETCH(QRect, twipsRect);
+  QFETCH(QString, tooltip);
+  QFETCH(QKeySequence, accessKey);
+
+  quorbix::UnnameForm form(session->core);
+  frmUnname window(form, &session->owner);
+  auto* control = window.findChild<QWidget*>(name);
+  QVERIFY2(control != nullptr, qPrintable(name));
+  QCOMPARE(control->geometry(), QRect(twips(twipsRect.x()), twips(twipsRect.y()),
+                                      twips(twipsRect.width()), twips(twipsRect.height())));
+  QCOMPARE(control->toolTip(), tooltip);
+  QVERIFY(control->isVisibleTo(&window));
+
+  if (auto* button = qobject_cast<QPushButton*>(control)) {
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->shortcut(), accessKey);
+    QCOMPARE(button->font(), window.font());
+  } else if (auto* label = qobject_cast<QLabel*>(control)) {
+    QCOMPARE(label->text(), caption);
+    QCOMPARE(label->font().pointSizeF(), 9.75);
+    QVERIFY(label->font().bold());
+    QVERIFY(!label->font().italic());
+  } else {
+    auto* list = qobject_cast<QListWidget*>(control);
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QVERIFY(!list->isSortingEnabled());
+  }
+}
+
+void TestFrmUnname::windowProperties() {
+  frmUnname* window = session->open("a > b\r\n");
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+
+  QCOMPARE(window->windowTitle(), QStringLiteral("Files not renamed:"));
+  QCOMPARE(window->size(), QSize(twips(3285), twips(2730)));
+  QCOMPARE(window->minimumSize(), window->maximumSize());
+  const Qt::WindowFlags flags = window->windowFlags();
+  QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+  QVERIFY(flags & Qt::WindowCloseButtonHint);
+  QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+  QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+  // A dialog owned by the main window, so it stays out of the taskbar.
+  QCOMPARE(window->parentWidget(), &session->owner);
+  QVERIFY(!window->isModal());
+
+  const QImage icon =
+      window->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+  QCOMPARE(icon, QImage(":/icons/unname.png").convertToFormat(QImage::Format_ARGB32));
+  QVERIFY(icon != QImage(":/icons/quorbix.png").convertToFormat(QImage::Format_ARGB32));
+
+  const QPoint offset = window->frameGeometry().center() - session->owner.frameGeometry().center();
+  QVERIFY2(offset.manhattanLength() <= 2, "the window opens centred on its owner");
+
+  QCOMPARE(window->focusWidget(), child<QWidget>(window, "List1"));
+  for (auto* button : window->findChildren<QPushButton*>()) {
+    QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
+  }
+  QStringList chain;
+  QWidget* w = child<QWidget>(window, "List1");
+  do {
+    if (w->focusPolicy() & Qt::TabFocus) chain.append(w->objectName());
+    w = w->nextInFocusChain();
+  } while (w != child<QWidget>(window, "List1"));
+  QCOMPARE(chain, QStringList({"List1", "cmdOk", "cmdSave", "cmdHelp"}));
+}
+
+// The rename execution fills the list from "unnameable" after each batch with failures and
+// never clears it, so a window still open shows the earlier lines a second time.
+void TestFrmUnname::batchFailuresAreAppended() {
+  Session::write(session->file("unnameable"), "old.txt > o.txt\r\n");  // from an earlier run
+  session->runBatch("zeta.txt > 1.txt\r\nalpha.txt > 2.txt\r\n");
+  QPointer<frmUnname> window = session->owner.unname;
+  QVERIFY(window != nullptr);
+  QVERIFY(window->isVisible());
+  auto* list = child<QListWidget>(window, "List1");
+  const QStringList first{"old.txt > o.txt", "zeta.txt > 1.txt", "alpha.txt > 2.txt"};
+  QCOMPARE(entries(list), first);
+
+  session->runBatch("gone.txt > 3.txt\r\n");
+  QCOMPARE(session->owner.unname, window);
+  QCOMPARE(entries(list), first + first + QStringList{"gone.txt > 3.txt"});
+  QCOMPARE(Session::read(session->file("unnameable")),
+           QByteArray("old.txt > o.txt\r\nzeta.txt > 1.txt\r\nalpha.txt > 2.txt\r\n"
+                      "gone.txt > 3.txt\r\n"));
+}
+
+void TestFrmUnname::saveList_data() {
+  QTest::addColumn<QByteArray>("unnameable");
+  QTest::addColumn<QString>("target");
+  QTest::addColumn<QByteArray>("existing");  // empty: the target does not exist yet
+  QTest::addColumn<QByteArray>("saved");
+
+  QTest::newRow("new file") << QByteArray("a.txt > 1.txt\r\nb.txt > 2.txt\r\n") << "fails.txt"
+                            << QByteArray() << QByteArray("a.txt > 1.txt\r\nb.txt > 2.txt\r\n");
+  QTest::newRow("existing file replaced")
+      << QByteArray("a.txt > 1.txt\r\n") << "fails.txt"
+      << QByteArray("a much longer earlier list\r\nof two lines\r\n")
+      << QByteArray("a.txt > 1.txt\r\n");
+  QTest::newRow("name kept as chosen, no extension added")
+      << QByteArray("x > y\r\n") << "Fails" << QByteArray() << QByteArray("x > y\r\n");
+  QTest::newRow("last line without line end")
+      << QByteArray("a > b\r\nc > d") << "out" << QByteArray() << QByteArray("a > b\r\nc > d\r\n");
+}
+
+void TestFrmUnname::saveList() {
+  QFETCH(QByteArray, unnameable);
+  QFETCH(QString, target);
+  QFETCH(QByteArray, existing);
+  QFETCH(QByteArray, saved);
+
+  QDir(session->tmp.path()).mkdir("chosen");
+  const QString path = session->tmp.path() + "/chosen/" + target;
+  if (!existing.isEmpty()) Session::write(path, existing);
+  QList<DialogKind> asked;
+  frmUnname::setDialogAnswerForTests([&](DialogKind kind) {
+    asked.append(kind);
+    return path;
+  });
+  frmUnname* window = session->open(unnameable);
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+
+  Shown shown;
+  answerNext<QMessageBox>([&](QMessageBox* box) {
+    shown = {box->windowTitle(), box->text()};
+    box->button(QMessageBox::Ok)->click();
+  });
+  QTest::mouseClick(child<QPushButton>(window, "cmdSave"), Qt::LeftButton);
+
+  QCOMPARE(asked, QList<DialogKind>{DialogKind::Save});
+  QCOMPARE(Session::read(path), saved);
+  QCOMPARE(QDir(session->tmp.path() + "/chosen").entryList(QDir::Files), QStringList{target});
+  QCOMPARE(shown.title, QStringLiteral("SAVED"));
+  QCOMPARE(shown.text, "data saved to " + path);
+  QVERIFY(window->isVisible());
+  QCOMPARE(Session::read(session->file("unnameable")), unnameable);
+}
+
+void TestFrmUnname::saveListCancelled() {
+  frmUnname::setDialogAnswerForTests([](DialogKind) { return QString(); });
+  frmUnname* window = session->open("a > b\r\n");
+  const QStringList before = QDir(session->tmp.path()).entryList(QDir::Files);
+
+  QTest::mouseClick(child<QPushButton>(window, "cmdSave"), Qt::LeftButton);
+  QCOMPARE(session->owner.messages, 0);
+  QCOMPARE(QDir(session->tmp.path()).entryList(QDir::Files), before);
+  QVERIFY(window->isVisible());
+}
+
+void TestFrmUnname::fileDialog_data() {
+  QTest::addColumn<DialogKind>("kind");
+  QTest::addColumn<bool>("accept");
+  QTest::newRow("Save, chosen") << DialogKind::Save << true;
+  QTest::newRow("Save, cancelled") << DialogKind::Save << false;
+  QTest::newRow("Open, chosen") << DialogKind::Open << true;
+  QTest::newRow("Open, cancelled") << DialogKind::Open << false;
+}
+
+// The real dialog, as Save list, Save Undo and Undo Previous all get it; used twice, to see
+// that the second use starts without the first one's name.
+void TestFrmUnname::fileDialog() {
+  QFETCH(DialogKind, kind);
+  QFETCH(bool, accept);
+
+  frmUnname* window = session->open("a > b\r\n");
+  const QString chosen = session->file("batch.und");
+  if (kind == DialogKind::Open) Session::write(chosen, "/tmp/\r\n");
+
+  for (int use = 0; use < 2; ++use) {
+    QString title, presetName, suffix;
+    QStringList filters;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QFileDialog::FileMode fileMode = QFileDialog::Directory;
+    bool qtDialog = false;
+    answerNext<QFileDialog>([&](QFileDialog* dialog) {
+      title = dialog->windowTitle();
+      mode = dialog->acceptMode();
+      fileMode = dialog->fileMode();
+      filters = dialog->nameFilters();
+      suffix = dialog->defaultSuffix();
+      qtDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+      presetName = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+      if (accept) {
+        dialog->selectFile(chosen);
+        static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+      } else {
+        dialog->reject();
+      }
+    });
+    const std::string answer = window->cdgSave(kind);
+
+    QCOMPARE(title, QStringLiteral("SAVE UNNAMEABLE FILES"));
+    QCOMPARE(mode, kind == DialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    QCOMPARE(fileMode, kind == DialogKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // No filter of our own: only Qt's stand-in that lists every file.
+    QCOMPARE(filters.size(), 1);
+    QVERIFY2(filters.first().endsWith(QStringLiteral("(*)")), qPrintable(filters.first()));
+    QCOMPARE(suffix, QString());
+    QVERIFY(qtDialog);
+    QCOMPARE(presetName, QString());
+    QCOMPARE(QString::fromStdString(answer), accept ? chosen : QString());
+  }
+}
+
+// Save Undo before any batch has failed loads the failure window to borrow its dialog, and
+// the window stays hidden.
+void TestFrmUnname::dialogForSaveUndoLeavesWindowHidden() {
+  QVERIFY(!session->core.unnameLoaded());
+  QString title;
+  bool windowShown = true;
+  QWidget* over = nullptr;
+  answerNext<QFileDialog>([&](QFileDialog* dialog) {
+    title = dialog->windowTitle();
+    windowShown = session->owner.unname->isVisible();
+    over = dialog->parentWidget();
+    dialog->reject();
+  });
+  session->core.cmdSaveUndo_Click();
+
+  QCOMPARE(title, QStringLiteral("SAVE UNNAMEABLE FILES"));
+  QVERIFY(!windowShown);
+  QCOMPARE(over, &session->owner);
+  QVERIFY(session->core.unnameLoaded());
+  QVERIFY(!session->owner.unname->isVisible());
+}
+
+void TestFrmUnname::keys_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<bool>("readme");
+  QTest::addColumn<bool>("stillOpen");
+  QTest::addColumn<bool>("unnameableKept");
+
+  QTest::newRow("Escape presses ReadMe") << "escape" << true << true << true;
+  QTest::newRow("Alt+M") << "alt+m" << true << true << true;
+  QTest::newRow("Enter on ReadMe") << "enter on cmdHelp" << true << true << true;
+  QTest::newRow("Enter on the list does nothing") << "enter on List1" << false << true << true;
+  QTest::newRow("Enter on OK") << "enter on cmdOk" << false << false << false;
+  QTest::newRow("OK clicked") << "click cmdOk" << false << false << false;
+  QTest::newRow("Alt+O") << "alt+o" << false << false << false;
+  QTest::newRow("close box keeps unnameable") << "close box" << false << false << true;
+}
+
+void TestFrmUnname::keys() {
+  QFETCH(QString, how);
+  QFETCH(bool, readme);
+  QFETCH(bool, stillOpen);
+  QFETCH(bool, unnameableKept);
+
+  const QByteArray lines("a.txt > 1.txt\r\n");
+  QPointer<frmUnname> window = session->open(lines);
+  QVERIFY(QTest::qWaitForWindowActive(window));
+
+  if (how == "escape") {
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+  } else if (how.startsWith("enter on ")) {
+    QWidget* target = window->findChild<QWidget*>(how.mid(9));
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Return);
+  } else if (how == "click cmdOk") {
+    QTest::mouseClick(child<QPushButton>(window, "cmdOk"), Qt::LeftButton);
+  } else if (how.startsWith("alt+")) {
+    // An access key presses its button at once and lets it go, clicked, a moment later.
+    auto* button = child<QPushButton>(window, how == "alt+m" ? "cmdHelp" : "cmdOk");
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QTest::keyClick(window->focusWidget(), how == "alt+m" ? Qt::Key_M : Qt::Key_O, Qt::AltModifier);
+    QVERIFY(clicked.wait(2000));
+  } else {
+    window->close();
+  }
+
+  QCOMPARE(session->owner.started.size(), std::size_t(readme ? 1 : 0));
+  QCOMPARE(session->core.unnameLoaded(), stillOpen);
+  flushDeletes();
+  QCOMPARE(!window.isNull() && window->isVisible(), stillOpen);
+  QCOMPARE(QFile::exists(session->file("unnameable")), unnameableKept);
+  if (unnameableKept) QCOMPARE(Session::read(session->file("unnameable")), lines);
+}
+
+QTEST_MAIN(TestFrmUnname)
+#include "tst_frmunname.moc"

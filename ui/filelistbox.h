@@ -1,0 +1,35 @@
+// The main window's file list File1: the files of one directory that match a pattern, with
+// extended multiple selection. The names are kept as the bytes the directory gave, beside
+// the shown texts, so a name that is not valid UTF-8 is renamed exactly as it is.
+#pragma once
+
+#include <QListWidget>
+#include <string>
+#include <vector>
+
+class FileListBox : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit FileListBox(QWidget* parent = nullptr);
+
+  const std::string& directory() const { return dir_; }
+  // Moves the list to `dir`, reads it and raises pathChanged().
+  void setDirectory(const std::string& dir);
+  const std::string& pattern() const { return pattern_; }
+  // Reads the directory again when the pattern differs from the one shown.
+  void setPattern(const std::string& pattern);
+  // Reads the directory again, keeping the pattern.
+  void refresh();
+
+  // The name of entry i, byte for byte.
+  const std::string& fileName(int i) const { return names_.at(static_cast<std::size_t>(i)); }
+
+ signals:
+  void pathChanged();
+
+ private:
+  std::string dir_;
+  std::string pattern_ = "*.*";
+  std::vector<std::string> names_;
+};

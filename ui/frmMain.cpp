@@ -1,0 +1,422 @@
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <limits>
+
+#include "dirlist.h"
+#include "dirlistbox.h"
+#include "filelistbox.h"
+#include "frmShownames.h"
+#include "frmUnname.h"
+#include "names.h"
+#include "texts.h"
+#include "uiglue.h"
+#include "wrapbutton.h"
+
+using quorbix::ui::fromQt;
+using quorbix::ui::guarded;
+using quorbix::ui::toQt;
+using quorbix::ui::twips;
+
+namespace {
+
+QString qtext(std::string_view s) { return toQt(std::string(s)); }
+
+// A control's accessible name: its caption without the access-key marker.
+QString plainCaption(const QString& caption) {
+  QString plain = caption;
+  plain.remove(QChar('&'));
+  return plain.trimmed();
+}
+
+void place(QWidget* w, const char* name, int left, int top, int width, int height,
+           const QString& tip) {
+  w->setObjectName(QString::fromLatin1(name));
+  w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+  w->setToolTip(tip);
+  w->setAccessibleDescription(tip);
+  // No text box has a length limit of its own.
+  if (auto* box = qobject_cast<QLineEdit*>(w)) box->setMaxLength(std::numeric_limits<int>::max());
+}
+
+// Centres a window on another one (or on the screen when `owner` is null).
+void centreOn(QWidget* w, const QWidget* owner) {
+  QRect area;
+  if (owner != nullptr && owner->isVisible()) {
+    area = owner->frameGeometry();
+  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    area = screen->availableGeometry();
+  } else {
+    return;
+  }
+  w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
+// The window's font: the default sans-serif at 8.25 points. The fixed-size labels were laid
+// out for a narrower face than today's default fonts, so where a caption would be clipped
+// the same family is set a little tighter, in as few steps as it takes.
+QFont windowFont(const QList<QLabel*>& fixedLabels) {
+  QFont base = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  base.setStyleHint(QFont::SansSerif);
+  base.setPointSizeF(8.25);
+  struct Step {
+    int stretch;
+    qreal spacing;
+  };
+  constexpr Step steps[] = {{QFont::Unstretched, 0},
+                            {QFont::SemiCondensed, 0},
+                            {QFont::SemiCondensed, -0.3},
+                            {QFont::SemiCondensed, -0.5},
+                            {QFont::Condensed, -0.5}};
+  QFont font = base;
+  for (const Step& step : steps) {
+    font = base;
+    font.setStretch(step.stretch);
+    if (step.spacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, step.spacing);
+    const QFontMetrics metrics(font);
+    const bool fits = std::all_of(fixedLabels.begin(), fixedLabels.end(), [&](QLabel* l) {
+      return metrics.horizontalAdvance(l->text()) <= l->width();
+    });
+    if (fits) break;
+  }
+  return font;
+}
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      core_(*this, files_) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(qtext(quorbix::text::kTitleProgram));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
+  setFixedSize(twips(4770), twips(3360));
+  buildControls();
+  setFont(windowFont({Label1, Label2, Label3, Label4, Label5}));
+  centreOn(this, nullptr);
+
+  // The three lists start on the start-up directory, and the file list filters by the
+  // pattern field from the first reading on.
+  guarded(this, [&] {
+    mounts_ = quorbix::listMounts();
+    QStringList drives;
+    for (const std::string& m : mounts_) drives.append(toQt(m));
+    const std::string cwd = files_.currentDir();
+    Drive1->blockSignals(true);
+    Drive1->addItems(drives);
+    Drive1->setCurrentIndex(Drive1->findText(toQt(quorbix::mountOf(mounts_, cwd))));
+    Drive1->blockSignals(false);
+    Dir1->setPath(cwd);
+  });
+
+  guarded(this, [&] { core_.Form_Load(); });
+  Dir1->setFocus();
+}
+
+frmMain::~frmMain() {
+  // The secondary windows hold references into the core: they go before it does.
+  delete shownames_.data();
+  delete unname_.data();
+}
+
+void frmMain::buildControls() {
+  Dir1 = new DirListBox(this);
+  place(Dir1, "Dir1", 120, 480, 1815, 1890, QStringLiteral("Select path here."));
+  Dir1->setAccessibleName(QStringLiteral("Directory"));
+
+  File1 = new FileListBox(this);
+  place(File1, "File1", 2040, 480, 1695, 2040, QStringLiteral("Select file(s) here."));
+  File1->setAccessibleName(QStringLiteral("Files"));
+
+  txtName = new QLineEdit(this);
+  place(txtName, "txtName", 960, 2520, 975, 285,
+        QStringLiteral("Type in a new name for the files you select (if you want)."));
+
+  txtExt = new QLineEdit(this);
+  place(txtExt, "txtExt", 2760, 2640, 615, 285,
+        QStringLiteral("Enter a new extension here, if you want to change the extension."));
+
+  Combo1 = new QComboBox(this);
+  place(Combo1, "Combo1", 960, 3000, 615, 315,
+        QStringLiteral("Use this to select how many numbers you'd like in the new filenames."));
+  Combo1->setEditable(false);
+  Combo1->addItems({"0", "1", "2", "3", "4"});
+  Combo1->setCurrentIndex(-1);
+
+  auto button = [&](QPushButton*& b, const char* name, const char* caption, int left, int top,
+                    int width, int height, const char* tip) {
+    b = new WrapButton(QString::fromLatin1(caption), this);
+    place(b, name, left, top, width, height, QString::fromLatin1(tip));
+    b->setAccessibleName(plainCaption(b->text()));
+    // No default button: Enter never starts a command.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  };
+  button(cmdRename, "cmdRename", "&Rename", 3840, 120, 855, 495, "Uhhhh-huh-huh-huh...");
+  button(cmdExit, "cmdExit", "E&XIT", 3840, 2400, 855, 375, "DUH !");
+
+  Drive1 = new QComboBox(this);
+  place(Drive1, "Drive1", 120, 120, 1815, 315, QStringLiteral("Select a drive here."));
+  Drive1->setEditable(false);
+  Drive1->setAccessibleName(QStringLiteral("Drive"));
+
+  auto label = [&](QLabel*& l, const char* name, const char* caption, int left, int top, int width,
+                   int height, const char* tip, QWidget* buddy) {
+    l = new QLabel(QString::fromLatin1(caption), this);
+    place(l, name, left, top, width, height, QString::fromLatin1(tip));
+    l->setFocusPolicy(Qt::NoFocus);
+    // Plain text, so a caption is never read as an access key or as markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setAccessibleName(l->text());
+    if (buddy != nullptr) {
+      l->setBuddy(buddy);
+      buddy->setAccessibleName(l->text());
+    }
+  };
+  label(Label1, "Label1", "New name:", 120, 2520, 855, 255,
+        "HI ! I'm another label ! Have you met my brother ? He lives upstairs..", txtName);
+  button(cmdUndo, "cmdUndo", "&UNDO", 3840, 1320, 855, 375,
+         "If this button is visible, you can undo the last rename process.");
+  cmdUndo->setVisible(false);
+  label(Label2, "Label2", "New ext:", 2040, 2640, 645, 255, "Noonynoonynoonynoo...", txtExt);
+  label(Label3, "Label3", "Numbering:", 120, 3000, 810, 255, "We labels are numerous, eh ?",
+        Combo1);
+  label(lblSample, "lblSample", "SAMPLE", 2760, 3000, 645, 195,
+        "I will display a sample of how your files will look when renamed.", nullptr);
+  label(Label4, "Label4", "Sample output:", 1680, 3000, 1080, 255,
+        "I'm not much, but check out my next-door neighbor (--->)", nullptr);
+
+  txtPattern = new QLineEdit(QStringLiteral("*.*"), this);
+  place(txtPattern, "txtPattern", 3000, 120, 615, 285,
+        QStringLiteral("Use this to select an extension pattern you want displayed below."));
+  label(Label5, "Label5", "File pattern:", 2040, 120, 855, 255,
+        "HELLO ! I'm a label ! you can't really do anything with me,  but check out the text "
+        "box to the right.",
+        txtPattern);
+
+  button(cmdSaveUndo, "cmdSaveUndo", "&Save Undo", 3840, 1800, 855, 495,
+         "Use this button to save the undo list to a desired file, for later use.");
+  cmdSaveUndo->setVisible(false);
+  button(cmdundoprev, "cmdundoprev", " Undo &Previous", 3840, 720, 855, 495,
+         "Use this button to undo a previous rename process (see 'Readme' for details)");
+  button(cmdHelp, "cmdHelp", "Read&Me", 3840, 2880, 855, 375, "Click me to refer to the 'Readme'.");
+
+  // The focus moves through the controls by their tab index; labels are passed over.
+  QWidget* const order[] = {Dir1,        File1,       txtName, txtExt,  Combo1,
+                            cmdRename,   cmdExit,     Drive1,  cmdUndo, txtPattern,
+                            cmdSaveUndo, cmdundoprev, cmdHelp};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+  connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
+  connect(Dir1, &DirListBox::changed, this, [this] { Dir1_Change(); });
+  connect(File1, &FileListBox::pathChanged, this, [this] { File1_PathChange(); });
+  connect(txtPattern, &QLineEdit::textChanged, this, [this] { txtPattern_Change(); });
+  connect(txtName, &QLineEdit::textChanged, this, [this] { txtName_Change(); });
+  connect(txtExt, &QLineEdit::textChanged, this, [this] { txtExt_Change(); });
+  connect(cmdRename, &QPushButton::clicked, this,
+          [this] { guarded(this, [&] { core_.cmdRename_Click(); }); });
+  connect(cmdUndo, &QPushButton::clicked, this,
+          [this] { guarded(this, [&] { core_.cmdUndo_Click(); }); });
+  connect(cmdSaveUndo, &QPushButton::clicked, this,
+          [this] { guarded(this, [&] { core_.cmdSaveUndo_Click(); }); });
+  connect(cmdundoprev, &QPushButton::clicked, this,
+          [this] { guarded(this, [&] { core_.Cmdundoprev_Click(); }); });
+  connect(cmdHelp, &QPushButton::clicked, this,
+          [this] { guarded(this, [&] { core_.cmdHelp_Click(); }); });
+  connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+}
+
+// Event handlers.
+
+void frmMain::Drive1_Change() {
+  const std::string drive = fromQt(Drive1->currentText());
+  if (drive != "/" && !DirListBox::canEnter(drive)) {
+    messageBox(std::string(quorbix::text::kDrive) + quorbix::upperAscii(drive) +
+                   std::string(quorbix::text::kUnavailable),
+               std::string(quorbix::text::kTitleOops), quorbix::Buttons::Ok);
+    // Falling back to the root raises this handler once more, which moves both lists there.
+    Drive1->setCurrentIndex(Drive1->findText(QStringLiteral("/")));
+    return;
+  }
+  Dir1->setPath(drive);
+}
+
+void frmMain::Dir1_Change() {
+  File1->setDirectory(Dir1->path());
+  followDrive();
+}
+
+void frmMain::File1_PathChange() { File1->setPattern(fromQt(txtPattern->text())); }
+
+void frmMain::txtPattern_Change() { File1->setPattern(fromQt(txtPattern->text())); }
+
+void frmMain::txtName_Change() {
+  guarded(this, [&] { core_.showsample(); });
+}
+
+void frmMain::txtExt_Change() {
+  guarded(this, [&] { core_.showsample(); });
+}
+
+void frmMain::cmdExit_Click() { close(); }
+
+void frmMain::followDrive() {
+  if (mounts_.empty()) return;
+  const int index = Drive1->findText(toQt(quorbix::mountOf(mounts_, Dir1->path())));
+  if (index < 0 || index == Drive1->currentIndex()) return;
+  Drive1->blockSignals(true);
+  Drive1->setCurrentIndex(index);
+  Drive1->blockSignals(false);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  if (!unloaded_) {
+    unloaded_ = true;
+    guarded(this, [&] { core_.Form_Unload(); });
+  }
+  // The other windows close with the main window, and the program ends.
+  if (shownames_) shownames_->hide();
+  if (unname_) unname_->hide();
+  event->accept();
+  QCoreApplication::quit();
+}
+
+// MainView.
+
+std::string frmMain::dirPath() { return Dir1->path(); }
+
+void frmMain::setDirPath(const std::string& path) { Dir1->setPath(path); }
+
+int frmMain::fileCount() { return File1->count(); }
+
+bool frmMain::fileSelected(int i) {
+  const QListWidgetItem* item = File1->item(i);
+  return item != nullptr && item->isSelected();
+}
+
+std::string frmMain::fileName(int i) { return File1->fileName(i); }
+
+void frmMain::refreshFiles() { File1->refresh(); }
+
+QLineEdit* frmMain::field(quorbix::MainField which) const {
+  return which == quorbix::MainField::txtExt ? txtExt : txtName;
+}
+
+std::string frmMain::fieldText(quorbix::MainField field) {
+  switch (field) {
+    case quorbix::MainField::txtName:
+      return fromQt(txtName->text());
+    case quorbix::MainField::txtExt:
+      return fromQt(txtExt->text());
+    case quorbix::MainField::Combo1:
+      return fromQt(Combo1->currentText());
+  }
+  return {};
+}
+
+void frmMain::setComboText(const std::string& text) {
+  Combo1->setCurrentIndex(Combo1->findText(toQt(text)));
+}
+
+void frmMain::setSampleCaption(const std::string& caption) {
+  lblSample->setText(toQt(caption));
+  lblSample->setAccessibleName(lblSample->text());
+  // The label grows and shrinks with its caption; its left and top edges stay put.
+  lblSample->adjustSize();
+}
+
+void frmMain::selecttext(quorbix::MainField texttoselect) {
+  QLineEdit* box = field(texttoselect);
+  box->setVisible(true);
+  box->setEnabled(true);
+  box->setFocus(Qt::OtherFocusReason);
+  box->setSelection(0, static_cast<int>(box->text().size()));
+}
+
+void frmMain::setUndoButtonsVisible(bool visible) {
+  cmdUndo->setVisible(visible);
+  cmdSaveUndo->setVisible(visible);
+}
+
+// Windows.
+
+quorbix::ShownamesView& frmMain::createShownames(quorbix::ShownamesForm& form) {
+  auto* window = new frmShownames(form, this);
+  shownames_ = window;
+  return *window;
+}
+
+void frmMain::showShownames() {
+  if (!shownames_) return;
+  if (!shownames_->isVisible()) centreOn(shownames_, this);
+  shownames_->show();
+  shownames_->raise();
+  shownames_->activateWindow();
+}
+
+void frmMain::destroyShownames() {
+  if (!shownames_) return;
+  shownames_->hide();
+  shownames_->deleteLater();
+  shownames_ = nullptr;
+}
+
+quorbix::UnnameView& frmMain::createUnname(quorbix::UnnameForm& form) {
+  auto* window = new frmUnname(form, this);
+  unname_ = window;
+  return *window;
+}
+
+void frmMain::showUnname() {
+  if (!unname_) return;
+  if (!unname_->isVisible()) centreOn(unname_, this);
+  unname_->show();
+  unname_->raise();
+  unname_->activateWindow();
+}
+
+void frmMain::destroyUnname() {
+  if (!unname_) return;
+  unname_->hide();
+  unname_->deleteLater();
+  unname_ = nullptr;
+}
+
+int frmMain::messageBox(const std::string& prompt, const std::string& title,
+                        quorbix::Buttons buttons) {
+  const bool yesNo = buttons == quorbix::Buttons::YesNo;
+  QWidget* owner = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this;
+  QMessageBox box(QMessageBox::NoIcon, toQt(title), quorbix::ui::promptText(prompt),
+                  yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+  box.setObjectName(QStringLiteral("messageBox"));
+  const int answer = box.exec();
+  if (!yesNo) return quorbix::kOk;
+  return answer == QMessageBox::Yes ? quorbix::kYes : quorbix::kNo;
+}
+
+std::string frmMain::fileDialog(quorbix::DialogKind kind) {
+  // The core loads the failure window, which owns the dialog, before it asks for it.
+  if (!unname_) return {};
+  return unname_->cdgSave(kind);
+}
+
+bool frmMain::startDetached(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  QStringList args;
+  for (std::size_t i = 1; i < argv.size(); ++i) args.append(toQt(argv[i]));
+  return QProcess::startDetached(toQt(argv.front()), args);
+}

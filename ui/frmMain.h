@@ -1,0 +1,105 @@
+// The main window: drive, directory and file lists, the three name fields, the sample label
+// and the command buttons. It owns the core's main form and opens the other two windows when
+// the core asks for them.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "mainform.h"
+#include "posixfileops.h"
+#include "views.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class DirListBox;
+class FileListBox;
+class frmShownames;
+class frmUnname;
+
+class frmMain : public QWidget, public quorbix::MainView, public quorbix::Windows {
+  Q_OBJECT
+
+ public:
+  explicit frmMain(QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  quorbix::MainForm& core() { return core_; }
+  void setInstalledReadme(const std::string& path) { core_.setInstalledReadme(path); }
+
+  // MainView
+  std::string dirPath() override;
+  void setDirPath(const std::string& path) override;
+  int fileCount() override;
+  bool fileSelected(int i) override;
+  std::string fileName(int i) override;
+  void refreshFiles() override;
+  std::string fieldText(quorbix::MainField field) override;
+  void setComboText(const std::string& text) override;
+  void setSampleCaption(const std::string& caption) override;
+  void selecttext(quorbix::MainField texttoselect) override;
+  void setUndoButtonsVisible(bool visible) override;
+
+  // Windows
+  quorbix::MainView& mainView() override { return *this; }
+  quorbix::ShownamesView& createShownames(quorbix::ShownamesForm& form) override;
+  void showShownames() override;
+  void destroyShownames() override;
+  quorbix::UnnameView& createUnname(quorbix::UnnameForm& form) override;
+  void showUnname() override;
+  void destroyUnname() override;
+  int messageBox(const std::string& prompt, const std::string& title,
+                 quorbix::Buttons buttons) override;
+  std::string fileDialog(quorbix::DialogKind kind) override;
+  bool startDetached(const std::vector<std::string>& argv) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildControls();
+  QLineEdit* field(quorbix::MainField which) const;
+
+  // Event handlers of the window's controls.
+  void Drive1_Change();
+  void Dir1_Change();
+  void File1_PathChange();
+  void txtPattern_Change();
+  void txtName_Change();
+  void txtExt_Change();
+  void cmdExit_Click();
+  // Moves Drive1 to the mount that holds the directory list's path, raising no change.
+  void followDrive();
+
+  quorbix::PosixFileOps files_;
+  quorbix::MainForm core_;
+  std::vector<std::string> mounts_;
+  bool unloaded_ = false;
+
+  QComboBox* Drive1 = nullptr;
+  DirListBox* Dir1 = nullptr;
+  FileListBox* File1 = nullptr;
+  QLineEdit* txtName = nullptr;
+  QLineEdit* txtExt = nullptr;
+  QLineEdit* txtPattern = nullptr;
+  QComboBox* Combo1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* lblSample = nullptr;
+  QPushButton* cmdRename = nullptr;
+  QPushButton* cmdExit = nullptr;
+  QPushButton* cmdUndo = nullptr;
+  QPushButton* cmdSaveUndo = nullptr;
+  QPushButton* cmdundoprev = nullptr;
+  QPushButton* cmdHelp = nullptr;
+
+  QPointer<frmShownames> shownames_;
+  QPointer<frmUnname> unname_;
+};

@@ -1,0 +1,202 @@
+#include "frmShownames.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
+#include <QStringList>
+#include <algorithm>
+
+#include "uiglue.h"
+#include "wrapbutton.h"
+
+// The icons live in the static ui library, whose resources are registered only on request.
+static void initIcons() { Q_INIT_RESOURCE(quorbix); }
+
+namespace {
+
+using quorbix::ui::twips;
+
+QRect twipsRect(int left, int top, int width, int height) {
+  return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+// The windows' "MS Sans Serif" is the platform's sans-serif; these labels are bold.
+QFont boldFont(qreal points, bool italic = false) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(points);
+  font.setBold(true);
+  font.setItalic(italic);
+  return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& where,
+                  const QFont& font, const QString& tip) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
+  // Paths and file names are shown as they are, never as markup.
+  label->setTextFormat(Qt::PlainText);
+  label->setText(caption);
+  label->setGeometry(where);
+  label->setFont(font);
+  label->setToolTip(tip);
+  return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& where, const QString& tip) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(where);
+  button->setToolTip(tip);
+  return button;
+}
+
+}  // namespace
+
+frmShownames::frmShownames(quorbix::ShownamesForm& form, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      form_(form) {
+  initIcons();
+  setObjectName(QStringLiteral("frmShownames"));
+  setWindowTitle(QStringLiteral("SHOW NAMES"));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
+  setFixedSize(twips(4200), twips(3660));
+  setModal(false);
+  buildControls();
+}
+
+void frmShownames::buildControls() {
+  const QFont small = boldFont(8.25);
+
+  // Created in tab order, so the focus chain follows it.
+  cmdOk = makeButton(this, "cmdOk", QStringLiteral("&OK"), twipsRect(120, 3120, 735, 375),
+                     QStringLiteral("Click me to rename the files !"));
+  cmdOk->setDefault(true);
+
+  Label1 = makeLabel(this, "Label1", QStringLiteral("files in:"), twipsRect(1560, 30, 630, 195),
+                     small, QStringLiteral("You are reading a tool-tip text."));
+  Label1->adjustSize();
+
+  Label2 =
+      makeLabel(this, "Label2", QStringLiteral("ARE YOU SURE ???"), twipsRect(120, 2640, 3135, 375),
+                boldFont(13.5, true), QStringLiteral("Are you sure ?"));
+  QPalette red = Label2->palette();
+  red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+  Label2->setPalette(red);
+
+  cmdCancel =
+      makeButton(this, "cmdCancel", QStringLiteral("&CANCEL"), twipsRect(1080, 3120, 855, 375),
+                 QStringLiteral("Click me, and no changes will be made to the files !"));
+
+  List1 = new QListWidget(this);
+  List1->setObjectName(QStringLiteral("List1"));
+  List1->setGeometry(twipsRect(120, 720, 3975, 1815));
+  List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // The core hands the entries over in the order to show; every row is one line of text, so a
+  // batch of 32767 entries is laid out without measuring each row.
+  List1->setSortingEnabled(false);
+  List1->setUniformItemSizes(true);
+  List1->setToolTip(QStringLiteral(
+      "Seen here are the names of the files you selected, and how they will be renamed."));
+
+  // The tall button lets its caption break onto a second line.
+  cmdRemove = new WrapButton(QStringLiteral("&Remove from list"), this);
+  cmdRemove->setObjectName(QStringLiteral("cmdRemove"));
+  cmdRemove->setGeometry(twipsRect(3240, 3000, 855, 495));
+  cmdRemove->setToolTip(
+      QStringLiteral("Select the files in the list that you don't want renamed, then click me !"));
+
+  Label3 = makeLabel(this, "Label3", QStringLiteral("PATH"), twipsRect(120, 360, 3960, 255), small,
+                     QStringLiteral("This shows the path of the selected files."));
+  Label4 = makeLabel(this, "Label4", QStringLiteral("Selected"), twipsRect(120, 30, 765, 195),
+                     small, QStringLiteral("Ditty-deedoodoodeedoodoo..."));
+  Label4->adjustSize();
+  Label5 = makeLabel(this, "Label5", QStringLiteral("50"), twipsRect(960, 30, 225, 195), small,
+                     QStringLiteral("This will show how many files you've selected to rename."));
+  Label5->adjustSize();
+
+  cmdHelp = makeButton(this, "cmdHelp", QStringLiteral("Read&Me"), twipsRect(2160, 3120, 855, 375),
+                       QStringLiteral("Click me to refer to the 'Readme'."));
+
+  setTabOrder(cmdOk, cmdCancel);
+  setTabOrder(cmdCancel, List1);
+  setTabOrder(List1, cmdRemove);
+  setTabOrder(cmdRemove, cmdHelp);
+  cmdOk->setFocus();
+
+  connect(cmdOk, &QPushButton::clicked, this, &frmShownames::cmdOk_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmShownames::cmdCancel_Click);
+  connect(cmdRemove, &QPushButton::clicked, this, &frmShownames::cmdRemove_Click);
+  connect(cmdHelp, &QPushButton::clicked, this, &frmShownames::cmdHelp_Click);
+}
+
+void frmShownames::setCaption(quorbix::ShownamesLabel label, const std::string& caption) {
+  const QString text = quorbix::ui::toQt(caption);
+  switch (label) {
+    case quorbix::ShownamesLabel::Label1:
+      Label1->setText(text);
+      Label1->adjustSize();
+      break;
+    case quorbix::ShownamesLabel::Label3:
+      Label3->setText(text);
+      break;
+    case quorbix::ShownamesLabel::Label5:
+      Label5->setText(text);
+      Label5->adjustSize();
+      break;
+  }
+}
+
+void frmShownames::setEntries(const std::vector<std::string>& entries) {
+  QStringList shown;
+  shown.reserve(static_cast<qsizetype>(entries.size()));
+  for (const std::string& entry : entries) shown.append(quorbix::ui::toQt(entry));
+  List1->setUpdatesEnabled(false);
+  List1->clear();
+  List1->addItems(shown);
+  List1->setUpdatesEnabled(true);
+}
+
+std::vector<int> frmShownames::selectedRows() {
+  std::vector<int> rows;
+  const QModelIndexList selected = List1->selectionModel()->selectedRows();
+  rows.reserve(static_cast<std::size_t>(selected.size()));
+  for (const QModelIndex& index : selected) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void frmShownames::reject() { cmdCancel->click(); }
+
+void frmShownames::closeEvent(QCloseEvent* event) {
+  // A window the core has already unloaded is only waiting to be deleted.
+  if (!isVisible()) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  cmdCancel_Click();
+}
+
+void frmShownames::cmdOk_Click() {
+  quorbix::ui::guarded(this, [&] { form_.cmdOk_Click(); });
+}
+
+void frmShownames::cmdCancel_Click() {
+  quorbix::ui::guarded(this, [&] { form_.cmdCancel_Click(); });
+}
+
+void frmShownames::cmdRemove_Click() {
+  quorbix::ui::guarded(this, [&] { form_.cmdRemove_Click(); });
+}
+
+void frmShownames::cmdHelp_Click() {
+  quorbix::ui::guarded(this, [&] { form_.cmdHelp_Click(); });
+}

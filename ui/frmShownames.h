@@ -1,0 +1,56 @@
+// The confirmation window: lists the planned renames of a batch, lets the user take entries
+// out of it, and ends with OK (the renames are made) or CANCEL (nothing is renamed).
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "shownamesform.h"
+#include "views.h"
+
+class QCloseEvent;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class frmShownames : public QDialog, public quorbix::ShownamesView {
+  Q_OBJECT
+
+ public:
+  frmShownames(quorbix::ShownamesForm& form, QWidget* owner);
+
+  // ShownamesView
+  void setCaption(quorbix::ShownamesLabel label, const std::string& caption) override;
+  void setEntries(const std::vector<std::string>& entries) override;
+  std::vector<int> selectedRows() override;
+
+ public slots:
+  // Escape presses CANCEL.
+  void reject() override;
+
+ protected:
+  // The close box does what CANCEL does; the core unloads the window.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildControls();
+
+  void cmdOk_Click();
+  void cmdCancel_Click();
+  void cmdRemove_Click();
+  void cmdHelp_Click();
+
+  quorbix::ShownamesForm& form_;
+
+  QPushButton* cmdOk = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QPushButton* cmdCancel = nullptr;
+  QListWidget* List1 = nullptr;
+  QPushButton* cmdRemove = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QPushButton* cmdHelp = nullptr;
+};

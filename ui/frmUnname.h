@@ -1,0 +1,61 @@
+// The failure window: lists the renames of a batch that failed, saves that list, and owns the
+// file dialog cdgSave that the main window's Save Undo and Undo Previous borrow.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "unnameform.h"
+#include "views.h"
+
+class QCloseEvent;
+class QKeyEvent;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class frmUnname : public QDialog, public quorbix::UnnameView {
+  Q_OBJECT
+
+ public:
+  frmUnname(quorbix::UnnameForm& form, QWidget* owner);
+
+  // UnnameView
+  void addItems(const std::vector<std::string>& items) override;
+
+  // The shared file dialog: the Save dialog for kind Save, the Open dialog for kind Open.
+  // The chosen full path as bytes, empty when the user cancelled.
+  std::string cdgSave(quorbix::DialogKind kind);
+
+  // Tests answer the file dialog with this instead of showing it: the path to choose, or an
+  // empty text to cancel. An empty function brings the real dialog back.
+  static void setDialogAnswerForTests(std::function<QString(quorbix::DialogKind)> answer);
+
+ public slots:
+  // Escape presses ReadMe, the window's cancel button; the window stays open.
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void buildControls();
+
+  void cmdOk_Click();
+  void cmdSave_Click();
+  void cmdHelp_Click();
+
+  quorbix::UnnameForm& form_;
+
+  QListWidget* List1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QPushButton* cmdOk = nullptr;
+  QPushButton* cmdSave = nullptr;
+  QPushButton* cmdHelp = nullptr;
+  // The folder the file dialog was last left in; empty before its first use.
+  QString cdgSaveDir_;
+};
