@@ -22,9 +22,9 @@ bool onPath(const std::string& program) {
   std::string_view rest(path);
   while (true) {
     auto colon = rest.find(':');
-    std::string dir(rest.substr(0, colon));
+    std::string_view dir = rest.substr(0, colon);
     if (dir.empty()) dir = ".";
-    std::string candidate = std::move(dir);
+    std::string candidate(dir);
     candidate += '/';
     candidate += program;
     if (::access(candidate.c_str(), X_OK) == 0) return true;
