@@ -1,5 +1,6 @@
 // The OK command of the confirmation window against real files in a temporary directory.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -353,6 +354,31 @@ TEST_F(CoreFixture, ConfirmationListIsSortedWithoutRegardToCaseAndRemoveKeepsTha
   EXPECT_EQ(windows.shownames->captions[ShownamesLabel::Label1],
             "Selected 3 files in: " + lowerAscii(home.dir()));
   EXPECT_EQ(windows.shownames->captions[ShownamesLabel::Label5], " 0") << "unchanged";
+}
+
+}  // namespace
+}  // namespace quorbix::test
+
+namespace quorbix::test {
+namespace {
+
+// The two steps used where a file system refuses RENAME_NOREPLACE never replace a file either.
+TEST(RenamePrimitive, LinkFallbackNeverReplaces) {
+  TempDir dir;
+  writeFile(dir / "a", "A");
+  writeFile(dir / "b", "B");
+  int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(detail::linkUnlinkRename(fd, "a", "b"), EEXIST);
+  EXPECT_EQ(readFile(dir / "a"), "A");
+  EXPECT_EQ(readFile(dir / "b"), "B");
+  EXPECT_EQ(detail::linkUnlinkRename(fd, "a", "c"), 0);
+  EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(detail::linkUnlinkRename(fd, "missing", "d"), ENOENT);
+  EXPECT_EQ(renameNoReplace(fd, "b", "c"), EEXIST);
+  EXPECT_EQ(renameNoReplace(fd, "b", "B"), 0) << "a case-only rename where case matters";
+  EXPECT_EQ(renameNoReplace(fd, "missing", "missing"), ENOENT);
+  ::close(fd);
 }
 
 }  // namespace
