@@ -378,6 +378,14 @@ TEST(RenamePrimitive, LinkFallbackNeverReplaces) {
   EXPECT_EQ(renameNoReplace(fd, "b", "c"), EEXIST);
   EXPECT_EQ(renameNoReplace(fd, "b", "B"), 0) << "a case-only rename where case matters";
   EXPECT_EQ(renameNoReplace(fd, "missing", "missing"), ENOENT);
+
+  // "x" and "X" as two names of one file look, to the primitive, like a case-only rename on
+  // a file system that ignores case: it goes through a temporary name, the second step fails
+  // because "X" is really there, and the first step is reversed, leaving no temporary name.
+  writeFile(dir / "x", "X");
+  ASSERT_EQ(::link((dir / "x").c_str(), (dir / "X").c_str()), 0);
+  EXPECT_EQ(renameNoReplace(fd, "x", "X"), EEXIST);
+  EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"B", "X", "c", "x"}));
   ::close(fd);
 }
 
