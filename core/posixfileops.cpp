@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "fileerror.h"
-#include "linesplitter.h"
 #include "names.h"
 #include "texts.h"
 
@@ -64,39 +63,62 @@ int openFile(const std::string& name, int flags) {
   return fd;
 }
 
+// Reads the working files' line form straight out of its buffer into the caller's string,
+// whose capacity is reused line after line: the same rules as LineSplitter, without a string
+// made per line.
 class PosixLineReader : public LineReader {
  public:
   PosixLineReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   ~PosixLineReader() override { ::close(fd_); }  // read-only: nothing can be lost on close
 
   bool next(std::string& line) override {
-    while (pos_ == lines_.size()) {
-      if (eof_) return false;
-      lines_.clear();
-      pos_ = 0;
+    line.clear();
+    bool begun = false;  // bytes of a line have been seen since the last line end
+    while (true) {
+      if (pos_ == end_ && !fill()) return begun;
+      if (skipLf_) {
+        skipLf_ = false;
+        if (buf_[pos_] == '\n') {
+          ++pos_;
+          continue;
+        }
+      }
+      const char* from = buf_ + pos_;
+      const char* stop = buf_ + end_;
+      const char* at = from;
+      while (at < stop && *at != '\r' && *at != '\n') ++at;
+      line.append(from, static_cast<std::size_t>(at - from));
+      if (at == stop) {
+        pos_ = end_;
+        begun = true;
+        continue;
+      }
+      skipLf_ = *at == '\r';  // an LF right after a CR belongs to this line end
+      pos_ = static_cast<std::size_t>(at - buf_) + 1;
+      return true;
+    }
+  }
+
+ private:
+  // Reads the next chunk; false at the end of the file.
+  bool fill() {
+    while (true) {
       ssize_t n = ::read(fd_, buf_, sizeof buf_);
       if (n < 0) {
         if (errno == EINTR) continue;
         throw FileError("Reading", shownPath(name_), errno);
       }
-      if (n == 0) {
-        eof_ = true;
-        splitter_.finish(lines_);
-      } else {
-        splitter_.feed(std::string_view(buf_, static_cast<std::size_t>(n)), lines_);
-      }
+      pos_ = 0;
+      end_ = static_cast<std::size_t>(n);
+      return n > 0;
     }
-    line = std::move(lines_[pos_++]);
-    return true;
   }
 
- private:
   int fd_;
   std::string name_;
-  LineSplitter splitter_;
-  std::vector<std::string> lines_;
   std::size_t pos_ = 0;
-  bool eof_ = false;
+  std::size_t end_ = 0;
+  bool skipLf_ = false;
   char buf_[kChunk];
 };
 
@@ -218,8 +240,10 @@ int renameOnce(int dirfd, const char* from, const char* to) {
 int renameNoReplace(int dirfd, const std::string& oldName, const std::string& newName) {
   if (!isPlainName(oldName) || !isPlainName(newName)) return EINVAL;
   struct stat oldStat;
-  if (::fstatat(dirfd, oldName.c_str(), &oldStat, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-  if (oldName == newName) return 0;
+  if (oldName == newName) {
+    // Nothing to do, but only for a file that is there.
+    return ::fstatat(dirfd, oldName.c_str(), &oldStat, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+  }
 
   int e = detail::renameOnce(dirfd, oldName.c_str(), newName.c_str());
   if (e != EEXIST || lowerAscii(oldName) != lowerAscii(newName)) return e;
@@ -227,6 +251,7 @@ int renameNoReplace(int dirfd, const std::string& oldName, const std::string& ne
   // Where the file system ignores case, the new name "exists" because it is the old file
   // itself. Only then does the rename go through a temporary name.
   struct stat newStat;
+  if (::fstatat(dirfd, oldName.c_str(), &oldStat, AT_SYMLINK_NOFOLLOW) != 0) return EEXIST;
   if (::fstatat(dirfd, newName.c_str(), &newStat, AT_SYMLINK_NOFOLLOW) != 0) return EEXIST;
   if (newStat.st_dev != oldStat.st_dev || newStat.st_ino != oldStat.st_ino) return EEXIST;
   static std::atomic<unsigned> counter{0};

@@ -41,6 +41,32 @@ TEST(LineForm, ReadingRules) {
   }
 }
 
+TEST(LineForm, FileReaderFollowsTheSameRulesAcrossChunks) {
+  test::TempDir dir;
+  PosixFileOps files;
+  const std::string chunkEdge(65535, 'x');  // a CR as the last byte of the first read chunk
+  const Row rows[] = {
+      {"crlf", "a\r\nb\r\n", {"a", "b"}},
+      {"lone cr", "a\rb", {"a", "b"}},
+      {"lone lf", "a\nb\n", {"a", "b"}},
+      {"empty", "", {}},
+      {"blank lines", "\r\n\r\r\n", {"", "", ""}},
+      {"cr lf split by the chunk", chunkEdge + "\r\nnext\r\n", {chunkEdge, "next"}},
+      {"cr at the chunk end, no lf", chunkEdge + "\rnext", {chunkEdge, "next"}},
+      {"line across chunks", std::string(70000, 'y') + "\r\n", {std::string(70000, 'y')}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::writeFile(dir / "f", row.bytes);
+    auto in = files.openRead("f");
+    Lines lines;
+    std::string line = "left over from before";
+    while (in->next(line)) lines.push_back(line);
+    EXPECT_EQ(lines, row.lines);
+    EXPECT_EQ(lines, splitLines(row.bytes));
+  }
+}
+
 TEST(LineForm, FileReaderAndWriterRoundTrip) {
   test::TempDir dir;
   PosixFileOps files;

@@ -1,0 +1,238 @@
+// What the core benchmarks share: windows without a toolkit, a scratch directory under the
+// system's temporary directory, timing with medians, and quick making of batch files.
+// Figures go to stdout as "name: value" lines; everything else goes to stderr.
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "views.h"
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace quorbix::bench {
+
+[[noreturn]] inline void fail(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::exit(1);
+}
+
+inline std::string errnoText(const std::string& what, const std::string& path, int e) {
+  return what + " " + path + ": " + std::strerror(e);
+}
+
+// The three windows with nothing behind them. The main window offers `files`, every one of
+// them selected; the confirmation window keeps none of its entries; message boxes answer OK
+// or Yes. Message boxes and failure windows are counted, so a run that went wrong is seen.
+class HeadlessWindows : public Windows, public MainView {
+ public:
+  std::string dir;
+  std::vector<std::string> files;
+  std::string txtName, txtExt, combo;
+  int messages = 0;
+  int failureWindows = 0;
+  std::string lastMessage;
+
+  // MainView
+  std::string dirPath() override { return dir; }
+  void setDirPath(const std::string& path) override { dir = path; }
+  int fileCount() override { return static_cast<int>(files.size()); }
+  bool fileSelected(int) override { return true; }
+  std::string fileName(int i) override { return files[static_cast<std::size_t>(i)]; }
+  void refreshFiles() override {}
+  std::string fieldText(MainField field) override {
+    switch (field) {
+      case MainField::txtName:
+        return txtName;
+      case MainField::txtExt:
+        return txtExt;
+      case MainField::Combo1:
+        return combo;
+    }
+    return {};
+  }
+  void setComboText(const std::string& text) override { combo = text; }
+  void setSampleCaption(const std::string&) override {}
+  void selecttext(MainField) override {}
+  void setUndoButtonsVisible(bool) override {}
+
+  // Windows
+  MainView& mainView() override { return *this; }
+  ShownamesView& createShownames(ShownamesForm&) override { return shownames_; }
+  void showShownames() override {}
+  void destroyShownames() override {}
+  UnnameView& createUnname(UnnameForm&) override { return unname_; }
+  void showUnname() override { ++failureWindows; }
+  void destroyUnname() override {}
+  int messageBox(const std::string& prompt, const std::string&, Buttons buttons) override {
+    ++messages;
+    lastMessage = prompt;
+    return buttons == Buttons::Ok ? kOk : kYes;
+  }
+  std::string fileDialog(DialogKind) override { return {}; }
+  bool startDetached(const std::vector<std::string>&) override { return true; }
+
+  // Stops the benchmark when the core reported anything: every batch here must succeed.
+  void expectQuiet(const char* during) const {
+    if (messages != 0) fail(std::string(during) + ": message box \"" + lastMessage + "\"");
+    if (failureWindows != 0) fail(std::string(during) + ": some renames failed");
+  }
+
+ private:
+  struct Shownames : ShownamesView {
+    void setCaption(ShownamesLabel, const std::string&) override {}
+    void setEntries(const std::vector<std::string>&) override {}
+    std::vector<int> selectedRows() override { return {}; }
+  } shownames_;
+  struct Unname : UnnameView {
+    void addItems(const std::vector<std::string>&) override {}
+  } unname_;
+};
+
+// A fresh directory under the system's temporary directory, removed with everything in it
+// at the end. enter() makes it the current directory, where the core keeps its working files.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const char* tag) {
+    std::string pattern =
+        std::filesystem::temp_directory_path().string() + "/quorbix-bench-" + tag + "-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data()) == nullptr) fail(errnoText("Creating", pattern, errno));
+    path_ = buf.data();
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!previousCwd_.empty()) std::filesystem::current_path(previousCwd_, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  void enter() {
+    previousCwd_ = std::filesystem::current_path().string();
+    if (::chdir(path_.c_str()) != 0) fail(errnoText("Changing to", path_, errno));
+  }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+  std::string previousCwd_;
+};
+
+template <class F>
+double seconds(F&& f) {
+  auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// "label: median (min .. max) ms over n runs" on stderr, for the spread behind a figure.
+inline void reportSpread(const char* label, const std::vector<double>& v) {
+  auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  std::fprintf(stderr, "  %-28s median %8.2f ms (%.2f .. %.2f) over %zu runs\n", label,
+               median(v) * 1e3, *lo * 1e3, *hi * 1e3, v.size());
+}
+
+// Batch file names: a letter and five digits, "f00001" to "f32767".
+struct BatchName {
+  char text[16];
+  BatchName(char letter, long i) { std::snprintf(text, sizeof text, "%c%05ld", letter, i); }
+};
+
+inline int openDir(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) fail(errnoText("Opening", dir, errno));
+  return fd;
+}
+
+// Creates `dir` holding the files letter+00001 to letter+count. With `withContent` each file
+// holds its own name and a line feed, so a mix-up of names shows in the contents.
+inline void makeBatchDir(const std::string& dir, char letter, long count, bool withContent) {
+  if (::mkdir(dir.c_str(), 0755) != 0) fail(errnoText("Creating", dir, errno));
+  int dirfd = openDir(dir);
+  for (long i = 1; i <= count; ++i) {
+    BatchName name(letter, i);
+    int fd = ::openat(dirfd, name.text, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) fail(errnoText("Creating", dir + "/" + name.text, errno));
+    if (withContent) {
+      std::string bytes = std::string(name.text) + "\n";
+      if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        fail(errnoText("Writing", dir + "/" + name.text, errno));
+      }
+    }
+    ::close(fd);
+  }
+  ::close(dirfd);
+}
+
+// Writes a working file of `count` lines "fNNNNN > gNNNNN" (letters as given), CR LF each.
+inline void writeBatchList(const std::string& path, char from, char to, long count) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) fail(errnoText("Creating", path, errno));
+  for (long i = 1; i <= count; ++i) {
+    std::fprintf(out, "%c%05ld > %c%05ld\r\n", from, i, to, i);
+  }
+  if (std::fclose(out) != 0) fail(errnoText("Writing", path, errno));
+}
+
+// Puts everything written so far on the disk, so that a timed batch does not pay for the
+// setup's metadata when it syncs its own journal.
+inline void settle(const std::string& dir) {
+  int fd = openDir(dir);
+  if (::syncfs(fd) != 0) fail(errnoText("Syncing the file system of", dir, errno));
+  ::close(fd);
+}
+
+inline long fileSize(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) fail(errnoText("Reading the size of", path, errno));
+  return static_cast<long>(st.st_size);
+}
+
+inline void removeTree(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+  if (ec) fail("Removing " + path + ": " + ec.message());
+}
+
+// The bare baseline: renameat2 with RENAME_NOREPLACE over letter+00001 to letter+count.
+inline void bareRenames(int dirfd, const std::vector<BatchName>& from,
+                        const std::vector<BatchName>& to) {
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    if (::syscall(SYS_renameat2, dirfd, from[i].text, dirfd, to[i].text, RENAME_NOREPLACE) != 0) {
+      fail(errnoText("Renaming", from[i].text, errno));
+    }
+  }
+}
+
+inline std::vector<BatchName> batchNames(char letter, long count) {
+  std::vector<BatchName> names;
+  names.reserve(static_cast<std::size_t>(count));
+  for (long i = 1; i <= count; ++i) names.emplace_back(letter, i);
+  return names;
+}
+
+}  // namespace quorbix::bench
