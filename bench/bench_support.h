@@ -93,10 +93,19 @@ class HeadlessWindows : public Windows, public MainView {
     if (failureWindows != 0) fail(std::string(during) + ": some renames failed");
   }
 
+  // How many entries the last load of the confirmation window listed.
+  long entriesListed() const { return shownames_.added; }
+
  private:
   struct Shownames : ShownamesView {
     void setCaption(ShownamesLabel, const std::string&) override {}
-    void setEntries(const std::vector<std::string>&) override {}
+    // The list itself is the window's: a headless window keeps none of it.
+    void clearEntries() override { added = 0; }
+    void addEntry(std::string_view) override { ++added; }
+    void sortEntries() override {}
+    int entryCount() override { return 0; }
+    std::string entryText(int) override { return {}; }
+    long added = 0;
     std::vector<int> selectedRows() override { return {}; }
   } shownames_;
   struct Unname : UnnameView {

@@ -130,7 +130,7 @@ double timedCommand(HeadlessWindows& windows, PosixFileOps& files) {
   core.Form_Load();
   double t = seconds([&] { core.cmdRename_Click(); });
   windows.expectQuiet("the Rename command");
-  if (!core.shownamesLoaded() || core.frmShownames().entries().size() != kFiles) {
+  if (!core.shownamesLoaded() || windows.entriesListed() != kFiles) {
     fail("the confirmation window does not list every file");
   }
   return t;

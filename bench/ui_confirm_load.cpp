@@ -102,11 +102,15 @@ double medianSeconds(BenchMain& owner, quorbix::MainForm& core, int count, int r
 double medianFillSeconds(BenchMain& owner, quorbix::MainForm& core, int count, int runs) {
   writeRenlist(count);
   core.showrenlist();
-  const std::vector<std::string> entries = core.frmShownames().entries();
+  std::vector<std::string> entries;
+  for (int i = 0; i < owner.window->entryCount(); ++i)
+    entries.push_back(owner.window->entryText(i));
   std::vector<double> seconds;
   for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    owner.window->setEntries(entries);
+    owner.window->clearEntries();
+    for (const std::string& entry : entries) owner.window->addEntry(entry);
+    owner.window->sortEntries();
     QCoreApplication::processEvents();
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

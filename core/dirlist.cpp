@@ -69,11 +69,6 @@ class Dir {
   DIR* dir_;
 };
 
-void sortNoCase(std::vector<std::string>& names) {
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
-}
-
 // Undoes the octal escapes (\040 for a blank) of /proc/self/mounts.
 std::string unescapeMount(const std::string& s) {
   std::string out;
@@ -98,6 +93,24 @@ bool lessNoCase(std::string_view a, std::string_view b) {
   }
   if (a.size() != b.size()) return a.size() < b.size();
   return a < b;  // names that differ only in case keep a fixed order
+}
+
+void sortNoCase(std::vector<std::string>& names) {
+  auto less = [](const std::string& a, const std::string& b) { return lessNoCase(a, b); };
+  if (std::is_sorted(names.begin(), names.end(), less)) return;
+  // Sorted on lower-cased copies made once, the names themselves breaking ties: the order of
+  // lessNoCase at the speed of plain string compares.
+  std::vector<std::pair<std::string, std::size_t>> keys;
+  keys.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) keys.emplace_back(lowerAscii(names[i]), i);
+  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return names[a.second] < names[b.second];
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (const auto& key : keys) sorted.push_back(std::move(names[key.second]));
+  names = std::move(sorted);
 }
 
 bool matchesPattern(std::string_view pattern, std::string_view name) {

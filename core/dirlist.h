@@ -29,7 +29,10 @@ std::vector<std::string> listMounts();
 // The mount point among `mounts` that holds `path` (the longest prefix).
 std::string mountOf(const std::vector<std::string>& mounts, std::string_view path);
 
-// Case-insensitive (ASCII) ordering used by every sorted list of the program.
+// Case-insensitive (ASCII) ordering used by every sorted list of the program; names that
+// differ only in case keep a fixed order.
 bool lessNoCase(std::string_view a, std::string_view b);
+// Sorts in lessNoCase order; a list that is in order already is only checked.
+void sortNoCase(std::vector<std::string>& names);
 
 }  // namespace quorbix

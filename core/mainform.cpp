@@ -111,7 +111,8 @@ void MainForm::makerenlist() {
       throw FileError("Reading the working files \"oldname\" and \"newname\" in", state_.homepath,
                       "they hold fewer lines than files were selected");
     }
-    renlist->writeLine(joinLine(oldName, newName));
+    joinLineInto(nameBuffer_, oldName, newName);
+    renlist->writeLine(nameBuffer_);
   }
   renlist->close();
 }

@@ -74,6 +74,7 @@ class MainForm {
   FileOps& files_;
   mainstate state_;
   std::string installedReadme_;
+  std::string nameBuffer_;  // reused for every new name and "renlist" line of a command
   std::unique_ptr<ShownamesForm> shownames_;
   std::unique_ptr<UnnameForm> unname_;
   // A window unloaded from inside one of its own handlers is freed only after that handler.

@@ -61,19 +61,18 @@ void MainForm::numberBatch(int width, const Fields& fields, LineReader& oldnames
                       "it holds fewer lines than files were selected");
     }
     splitname(oldName, fields);
-    state_.number = numberText(width, i);
+    numberTextInto(state_.number, width, i);
     buildname(fields, newnames);
   }
 }
 
 void MainForm::splitname(const std::string& oldName, const Fields& fields) {
-  SplitName parts = splitName(oldName, fields.ext);
-  state_.oldname = std::move(parts.base);
-  state_.oldext = std::move(parts.ext);
+  splitNameInto(oldName, fields.ext, state_.oldname, state_.oldext);
 }
 
 void MainForm::buildname(const Fields& fields, LineWriter& newnames) {
-  newnames.writeLine(buildName(fields.name, state_.oldname, state_.number, state_.oldext));
+  buildNameInto(nameBuffer_, fields.name, state_.oldname, state_.number, state_.oldext);
+  newnames.writeLine(nameBuffer_);
 }
 
 }  // namespace quorbix

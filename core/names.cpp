@@ -1,5 +1,7 @@
 #include "names.h"
 
+#include <iterator>
+
 #include "texts.h"
 
 namespace quorbix {
@@ -32,11 +34,24 @@ int digitProcedure(std::string_view comboText) {
   return 4;
 }
 
+void numberTextInto(std::string& out, int width, long position) {
+  out.clear();
+  if (width == 0) return;
+  char digits[32];
+  char* start = std::end(digits);
+  unsigned long rest = position < 0 ? 0ul : static_cast<unsigned long>(position);
+  do {
+    *--start = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  while (std::end(digits) - start < width && start > digits) *--start = '0';
+  out.assign(start, std::end(digits));
+}
+
 std::string numberText(int width, long position) {
-  if (width == 0) return {};
-  std::string digits = plainNumber(position);
-  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
-  return digits;
+  std::string out;
+  numberTextInto(out, width, position);
+  return out;
 }
 
 std::optional<Widening> widening(int width, bool templateHasStar, long selected) {
@@ -60,34 +75,58 @@ std::optional<Widening> widening(int width, bool templateHasStar, long selected)
   return std::nullopt;
 }
 
+void splitNameInto(std::string_view oldName, std::string_view extField, std::string& base,
+                   std::string& ext) {
+  if (!extField.empty()) {
+    ext.clear();
+    if (extField.find('.') == std::string_view::npos) ext += '.';
+    ext.append(extField);
+  } else if (auto last = oldName.rfind('.'); last != std::string_view::npos) {
+    ext.assign(oldName.substr(last));
+  } else {
+    ext.clear();
+  }
+  base.assign(oldName.substr(0, oldName.find('.')));
+}
+
 SplitName splitName(std::string_view oldName, std::string_view extField) {
   SplitName parts;
-  if (!extField.empty()) {
-    parts.ext = extField.find('.') != std::string_view::npos ? std::string(extField)
-                                                             : "." + std::string(extField);
-  } else if (auto last = oldName.rfind('.'); last != std::string_view::npos) {
-    parts.ext = std::string(oldName.substr(last));
-  }
-  parts.base = std::string(oldName.substr(0, oldName.find('.')));
+  splitNameInto(oldName, extField, parts.base, parts.ext);
   return parts;
 }
 
-namespace {
-// Replaces the first `mark` of `s` by `with`; false when `s` holds no `mark`.
-bool replaceFirst(std::string& s, char mark, std::string_view with) {
-  auto at = s.find(mark);
-  if (at == std::string::npos) return false;
-  s.replace(at, 1, with);
-  return true;
+void buildNameInto(std::string& out, std::string_view tmpl, std::string_view base,
+                   std::string_view number, std::string_view ext) {
+  // The first "*" of the template takes the base part: the name is made of up to three
+  // pieces, and the first "#" among them, wherever it came from, takes the number.
+  std::string_view pieces[3] = {tmpl, {}, {}};
+  std::size_t count = 1;
+  if (auto star = tmpl.find('*'); star != std::string_view::npos) {
+    pieces[0] = tmpl.substr(0, star);
+    pieces[1] = base;
+    pieces[2] = tmpl.substr(star + 1);
+    count = 3;
+  }
+  out.clear();
+  bool numbered = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    std::string_view piece = pieces[k];
+    auto hash = numbered ? std::string_view::npos : piece.find('#');
+    if (hash == std::string_view::npos) {
+      out.append(piece);
+      continue;
+    }
+    out.append(piece.substr(0, hash)).append(number).append(piece.substr(hash + 1));
+    numbered = true;
+  }
+  if (!numbered) out.append(number);
+  out.append(ext);
 }
-}  // namespace
 
 std::string buildName(std::string_view tmpl, std::string_view base, std::string_view number,
                       std::string_view ext) {
-  std::string name(tmpl);
-  replaceFirst(name, '*', base);
-  if (!replaceFirst(name, '#', number)) name += number;
-  name += ext;
+  std::string name;
+  buildNameInto(name, tmpl, base, number, ext);
   return name;
 }
 
@@ -121,10 +160,14 @@ std::optional<NamePair> splitLine(std::string_view line) {
                   std::string(line.substr(at + text::kSeparator.size()))};
 }
 
+void joinLineInto(std::string& out, std::string_view left, std::string_view right) {
+  out.clear();
+  out.append(left).append(text::kSeparator).append(right);
+}
+
 std::string joinLine(std::string_view left, std::string_view right) {
   std::string line;
-  line.reserve(left.size() + text::kSeparator.size() + right.size());
-  line.append(left).append(text::kSeparator).append(right);
+  joinLineInto(line, left, right);
   return line;
 }
 

@@ -21,6 +21,7 @@ int digitProcedure(std::string_view comboText);
 
 // The number text of a position for a procedure of the given width, zero-filled, never cut.
 std::string numberText(int width, long position);
+void numberTextInto(std::string& out, int width, long position);
 
 // When a batch outgrows the digit count of a template without "*", the procedure hands the
 // batch to a wider one and the user is told so.
@@ -37,11 +38,17 @@ struct SplitName {
   std::string ext;
 };
 SplitName splitName(std::string_view oldName, std::string_view extField);
+// The same into `base` and `ext`, whose capacity is reused from one name to the next.
+void splitNameInto(std::string_view oldName, std::string_view extField, std::string& base,
+                   std::string& ext);
 
 // The new name: the first "*" of the template takes the base part, then the first "#" of the
 // result takes the number (appended where there is no "#"), then the extension follows.
 std::string buildName(std::string_view tmpl, std::string_view base, std::string_view number,
                       std::string_view ext);
+// The same into `out`, whose capacity is reused from one name to the next.
+void buildNameInto(std::string& out, std::string_view tmpl, std::string_view base,
+                   std::string_view number, std::string_view ext);
 
 // The preview shown beside "Sample output:".
 std::string sampleText(std::string_view name, std::string_view comboText, std::string_view ext);
@@ -56,6 +63,7 @@ struct NamePair {
 };
 std::optional<NamePair> splitLine(std::string_view line);
 std::string joinLine(std::string_view left, std::string_view right);
+void joinLineInto(std::string& out, std::string_view left, std::string_view right);
 
 // The batch directory from the directory list's path: "/" appended unless already there.
 std::string batchPath(std::string_view dirPath);

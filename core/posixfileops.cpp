@@ -6,8 +6,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "fileerror.h"
@@ -85,8 +87,17 @@ class PosixLineReader : public LineReader {
       }
       const char* from = buf_ + pos_;
       const char* stop = buf_ + end_;
-      const char* at = from;
-      while (at < stop && *at != '\r' && *at != '\n') ++at;
+      // The next CR is looked for once and kept, so a file with LF line ends is not searched
+      // to the end of the chunk again for every line; an LF is looked for only up to it.
+      if (crAt_ == kUnknown || crAt_ < pos_) {
+        const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(stop - from));
+        crAt_ =
+            cr == nullptr ? end_ : static_cast<std::size_t>(static_cast<const char*>(cr) - buf_);
+      }
+      const char* at = buf_ + crAt_;
+      if (const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(at - from))) {
+        at = static_cast<const char*>(lf);
+      }
       line.append(from, static_cast<std::size_t>(at - from));
       if (at == stop) {
         pos_ = end_;
@@ -110,6 +121,7 @@ class PosixLineReader : public LineReader {
       }
       pos_ = 0;
       end_ = static_cast<std::size_t>(n);
+      crAt_ = kUnknown;
       return n > 0;
     }
   }
@@ -118,6 +130,8 @@ class PosixLineReader : public LineReader {
   std::string name_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::size_t crAt_ = kUnknown;  // position of the next CR in the chunk, end_ when none
   bool skipLf_ = false;
   char buf_[kChunk];
 };

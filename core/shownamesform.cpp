@@ -28,39 +28,34 @@ void ShownamesForm::showpath() {
 }
 
 std::size_t ShownamesForm::listRenlist() {
-  // The list is sorted by its whole entry text without regard to case. Every entry starts
-  // with the same "Rename ", so the lines are sorted on their lower-cased copies, made once,
-  // and the lines themselves break ties: the order lessNoCase gives, at memcmp speed.
-  std::vector<std::pair<std::string, std::string>> keyed;
+  view_->clearEntries();
   auto renlist = main_.files().openRead(std::string(text::kRenlist));
+  std::string entry(text::kRenamePrefix);
   std::string line;
+  std::size_t count = 0;
   while (renlist->next(line)) {
-    std::string key = lowerAscii(line);
-    keyed.emplace_back(std::move(key), std::move(line));
+    entry.resize(text::kRenamePrefix.size());
+    entry.append(line);
+    view_->addEntry(entry);
+    ++count;
   }
-  std::sort(keyed.begin(), keyed.end());
-  entries_.clear();
-  entries_.reserve(keyed.size());
-  for (auto& [key, shown] : keyed) {
-    std::string entry;
-    entry.reserve(text::kRenamePrefix.size() + shown.size());
-    entry.append(text::kRenamePrefix).append(shown);
-    entries_.push_back(std::move(entry));
-  }
-  view_->setEntries(entries_);
-  return entries_.size();
+  view_->sortEntries();
+  return count;
 }
 
 void ShownamesForm::cmdRemove_Click() {
-  std::vector<bool> remove(entries_.size(), false);
+  int n = view_->entryCount();
+  std::vector<bool> remove(static_cast<std::size_t>(n), false);
   for (int row : view_->selectedRows()) {
-    if (row >= 0 && static_cast<std::size_t>(row) < remove.size()) remove[row] = true;
+    if (row >= 0 && row < n) remove[static_cast<std::size_t>(row)] = true;
   }
   {
     auto renlist = main_.files().openWrite(std::string(text::kRenlist));
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (!remove[i])
-        renlist->writeLine(std::string_view(entries_[i]).substr(text::kRenamePrefix.size()));
+    for (int i = 0; i < n; ++i) {
+      if (remove[static_cast<std::size_t>(i)]) continue;
+      std::string entry = view_->entryText(i);
+      renlist->writeLine(
+          std::string_view(entry).substr(std::min(entry.size(), text::kRenamePrefix.size())));
     }
     renlist->close();
   }

@@ -36,16 +36,12 @@ class ShownamesForm {
   std::string oldname;
   std::string newname;
 
-  // The entries of List1, byte for byte, in the order shown.
-  const std::vector<std::string>& entries() const { return entries_; }
-
  private:
   // Reads "renlist" into List1, sorted as the list shows it; returns the entry count.
   std::size_t listRenlist();
 
   MainForm& main_;
   ShownamesView* view_ = nullptr;
-  std::vector<std::string> entries_;
 };
 
 }  // namespace quorbix

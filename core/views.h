@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorbix {
@@ -40,8 +41,14 @@ class ShownamesView {
  public:
   virtual ~ShownamesView() = default;
   virtual void setCaption(ShownamesLabel label, const std::string& caption) = 0;
-  // Replaces the entries of List1; they come already in the order to show.
-  virtual void setEntries(const std::vector<std::string>& entries) = 0;
+  // List1 is a sorted list that keeps its entries' bytes beside what it shows. Entries are
+  // added one by one and sorted once (sortNoCase) when all are in, before they are shown.
+  virtual void clearEntries() = 0;
+  virtual void addEntry(std::string_view entry) = 0;
+  virtual void sortEntries() = 0;
+  virtual int entryCount() = 0;
+  // The bytes of entry i, from 0, in the order shown.
+  virtual std::string entryText(int i) = 0;
   // Positions of the selected entries, from 0, in the order shown.
   virtual std::vector<int> selectedRows() = 0;
 };

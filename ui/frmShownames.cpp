@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "dirlist.h"
 #include "uiglue.h"
 #include "wrapbutton.h"
 
@@ -154,15 +155,28 @@ void frmShownames::setCaption(quorbix::ShownamesLabel label, const std::string& 
   }
 }
 
-void frmShownames::setEntries(const std::vector<std::string>& entries) {
+void frmShownames::clearEntries() {
+  entries_.clear();
+  List1->clear();
+}
+
+void frmShownames::addEntry(std::string_view entry) { entries_.emplace_back(entry); }
+
+// The list is filled once, in one batch, when all entries are in and sorted.
+void frmShownames::sortEntries() {
+  quorbix::sortNoCase(entries_);
   QStringList shown;
-  shown.reserve(static_cast<qsizetype>(entries.size()));
-  for (const std::string& entry : entries) shown.append(quorbix::ui::toQt(entry));
+  shown.reserve(static_cast<qsizetype>(entries_.size()));
+  for (const std::string& entry : entries_) shown.append(quorbix::ui::toQt(entry));
   List1->setUpdatesEnabled(false);
   List1->clear();
   List1->addItems(shown);
   List1->setUpdatesEnabled(true);
 }
+
+int frmShownames::entryCount() { return static_cast<int>(entries_.size()); }
+
+std::string frmShownames::entryText(int i) { return entries_.at(static_cast<std::size_t>(i)); }
 
 std::vector<int> frmShownames::selectedRows() {
   std::vector<int> rows;

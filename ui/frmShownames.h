@@ -22,7 +22,11 @@ class frmShownames : public QDialog, public quorbix::ShownamesView {
 
   // ShownamesView
   void setCaption(quorbix::ShownamesLabel label, const std::string& caption) override;
-  void setEntries(const std::vector<std::string>& entries) override;
+  void clearEntries() override;
+  void addEntry(std::string_view entry) override;
+  void sortEntries() override;
+  int entryCount() override;
+  std::string entryText(int i) override;
   std::vector<int> selectedRows() override;
 
  public slots:
@@ -34,6 +38,8 @@ class frmShownames : public QDialog, public quorbix::ShownamesView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The entries' bytes, in the order shown; List1 shows them as text.
+  std::vector<std::string> entries_;
   void buildControls();
 
   void cmdOk_Click();

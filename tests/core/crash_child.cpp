@@ -84,7 +84,11 @@ class Headless : public Windows, public MainView {
   MainView& mainView() override { return *this; }
   struct S : ShownamesView {
     void setCaption(ShownamesLabel, const std::string&) override {}
-    void setEntries(const std::vector<std::string>&) override {}
+    void clearEntries() override {}
+    void addEntry(std::string_view) override {}
+    void sortEntries() override {}
+    int entryCount() override { return 0; }
+    std::string entryText(int) override { return {}; }
     std::vector<int> selectedRows() override { return {}; }
   } shownames;
   struct U : UnnameView {

@@ -1,6 +1,6 @@
 // The OK command of the confirmation window against real files in a temporary directory.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "dirlist.h"
+
 namespace quorbix::test {
 
 TempDir::TempDir() {
@@ -76,6 +78,10 @@ void FakeShownames::setCaption(ShownamesLabel label, const std::string& caption)
     static const char* names[] = {"Label1", "Label3", "Label5"};
     log->push_back(std::string("caption ") + names[static_cast<int>(label)] + " " + caption);
   }
+}
+
+void FakeShownames::sortEntries() {
+  sortNoCase(entries);
 }
 
 void FakeWindows::setDirPath(const std::string& path) {

@@ -53,7 +53,11 @@ struct MessageBoxCall {
 class FakeShownames : public ShownamesView {
  public:
   void setCaption(ShownamesLabel label, const std::string& caption) override;
-  void setEntries(const std::vector<std::string>& e) override { entries = e; }
+  void clearEntries() override { entries.clear(); }
+  void addEntry(std::string_view entry) override { entries.emplace_back(entry); }
+  void sortEntries() override;
+  int entryCount() override { return static_cast<int>(entries.size()); }
+  std::string entryText(int i) override { return entries.at(static_cast<std::size_t>(i)); }
   std::vector<int> selectedRows() override { return selected; }
 
   std::map<ShownamesLabel, std::string> captions;

@@ -302,7 +302,7 @@ TEST_F(RenameCommand, OpenConfirmationIsClosedBeforeItsFilesAreRewritten) {
   ASSERT_GE(windows.log.size(), 3u);
   EXPECT_EQ(windows.log[0], "destroyShownames");
   EXPECT_EQ(windows.log[1], "createShownames");
-  EXPECT_EQ(core.frmShownames().entries(), (Lines{"Rename b.txt > 1.txt"}));
+  EXPECT_EQ(windows.shownames->entries, (Lines{"Rename b.txt > 1.txt"}));
 }
 
 TEST_F(RenameCommand, StartValuesAndUnload) {
