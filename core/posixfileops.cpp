@@ -303,7 +303,12 @@ int PosixFileOps::appendLine(const std::string& name, std::string_view line) {
   if (fd < 0) return errno;
   std::string bytes(line);
   bytes.append(text::kLineEnd);
+  struct stat st;
+  off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
   int e = writeAll(fd, bytes);
+  // A line written only in part (a full disk) is cut off again, so the file keeps whole
+  // lines and the next line is not glued onto a fragment.
+  if (e != 0 && before >= 0 && ::ftruncate(fd, before) != 0) e = errno;
   if (::close(fd) != 0 && e == 0) e = errno;
   return e;
 }

@@ -104,7 +104,9 @@ void ShownamesForm::cmdOk_Click() {
     auto undolist = files.openJournal(std::string(text::kUndolist));
     auto dir = files.openBatchDir(batchdir);
     while (renlist->next(curline)) {
-      if (!splitline(curline)) {
+      // A new name holding ">" would make an undo line that splits elsewhere and so undoes
+      // another file: such an entry (only an edited list or undo file can hold one) fails.
+      if (!splitline(curline) || newname.find('>') != std::string::npos) {
         failure();
         continue;
       }

@@ -391,3 +391,23 @@ TEST(RenamePrimitive, LinkFallbackNeverReplaces) {
 
 }  // namespace
 }  // namespace quorbix::test
+
+namespace quorbix::test {
+namespace {
+
+// Only an edited "renlist" or undo file can hold such a line; its undo line would split at
+// the wrong " > " and rename another file.
+TEST_F(CoreFixture, NewNameHoldingTheSeparatorFailsBeforeItsUndoLine) {
+  writeFile(home / "a", "A");
+  writeFile(home / "b.txt", "B");
+  writeFile(home / "renlist", crlf({"a > b.txt > x", "a > y >", "a > ok"}));
+  core.state().path = home.dir();
+  core.frmShownames().cmdOk_Click();
+  EXPECT_EQ(readFile(home / "undolist"), "ok > a\r\n");
+  EXPECT_EQ(readFile(home / "unnameable"), crlf({"a > b.txt > x", "a > y >"}));
+  EXPECT_EQ(readFile(home / "b.txt"), "B");
+  EXPECT_EQ(readFile(home / "ok"), "A");
+}
+
+}  // namespace
+}  // namespace quorbix::test

@@ -80,9 +80,7 @@ void FakeShownames::setCaption(ShownamesLabel label, const std::string& caption)
   }
 }
 
-void FakeShownames::sortEntries() {
-  sortNoCase(entries);
-}
+void FakeShownames::sortEntries() { sortNoCase(entries); }
 
 void FakeWindows::setDirPath(const std::string& path) {
   dir = path;
