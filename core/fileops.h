@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,20 @@ namespace quorbix {
 class LineReader {
  public:
   virtual ~LineReader() = default;
-  // Reads the next line into `line` without its line end; false at the end of the file.
-  // Throws FileError when the file cannot be read.
-  virtual bool next(std::string& line) = 0;
+  // Reads the next line into `line` without its line end; false (and `line` empty) at the
+  // end of the file. Throws FileError when the file cannot be read.
+  bool next(std::string& line) {
+    std::string_view read;
+    if (!nextView(read)) {
+      line.clear();
+      return false;
+    }
+    line.assign(read);
+    return true;
+  }
+  // The same as a view into the reader's own buffer, valid until the next call: a batch
+  // reads each working file several times, and most lines need no copy of their own.
+  virtual bool nextView(std::string_view& line) = 0;
 };
 
 // A text file open for writing; every line gets a CR LF. Lines are buffered and reach the
@@ -23,6 +35,9 @@ class LineWriter {
  public:
   virtual ~LineWriter() = default;
   virtual void writeLine(std::string_view line) = 0;
+  // One line made of `pieces` in order, so a caller that composes a line need not join it
+  // in a string of its own first.
+  virtual void writeLinePieces(std::span<const std::string_view> pieces) = 0;
   virtual void close() = 0;
 };
 

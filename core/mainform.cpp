@@ -54,9 +54,10 @@ void MainForm::cmdRename_Click() {
 void MainForm::checkselection() {
   state_.selected = 0;
   long count = 0;
-  int entries = view().fileCount();
+  MainView& files = view();
+  int entries = files.fileCount();
   for (int i = 0; i < entries; ++i) {
-    if (view().fileSelected(i)) ++count;
+    if (files.fileSelected(i)) ++count;
   }
   if (count == 0) {
     windows_.messageBox(std::string(text::kSelectFiles), kOops, Buttons::Ok);
@@ -88,16 +89,17 @@ void MainForm::makelists() {
 void MainForm::listold() {
   closeStaleConfirmation();
   auto oldnames = files_.openWrite(std::string(text::kOldname));
-  int entries = view().fileCount();
+  MainView& files = view();
+  int entries = files.fileCount();
   for (int i = 0; i < entries; ++i) {
-    if (view().fileSelected(i)) oldnames->writeLine(view().fileName(i));
+    if (files.fileSelected(i)) oldnames->writeLine(files.fileName(i));
   }
   oldnames->close();
 
   long count = 0;
   auto reread = files_.openRead(std::string(text::kOldname));
-  std::string line;
-  while (reread->next(line)) ++count;
+  std::string_view line;
+  while (reread->nextView(line)) ++count;
   state_.selected = static_cast<std::int16_t>(std::min(count, kMostFiles));
 }
 
@@ -105,14 +107,15 @@ void MainForm::makerenlist() {
   auto oldnames = files_.openRead(std::string(text::kOldname));
   auto newnames = files_.openRead(std::string(text::kNewname));
   auto renlist = files_.openWrite(std::string(text::kRenlist));
-  std::string oldName, newName;
+  // Each reader's line stays valid until that reader's next call, so the pair is written
+  // straight from the two readers' buffers.
+  std::string_view line[3] = {{}, text::kSeparator, {}};
   for (long k = 1; k <= state_.selected; ++k) {
-    if (!oldnames->next(oldName) || !newnames->next(newName)) {
+    if (!oldnames->nextView(line[0]) || !newnames->nextView(line[2])) {
       throw FileError("Reading the working files \"oldname\" and \"newname\" in", state_.homepath,
                       "they hold fewer lines than files were selected");
     }
-    joinLineInto(nameBuffer_, oldName, newName);
-    renlist->writeLine(nameBuffer_);
+    renlist->writeLinePieces(line);
   }
   renlist->close();
 }

@@ -9,6 +9,7 @@
 
 #include "fileops.h"
 #include "mainstate.h"
+#include "names.h"
 #include "views.h"
 
 namespace quorbix {
@@ -64,8 +65,9 @@ class MainForm {
   void digits(int width, const Fields& fields, LineReader& oldnames, LineWriter& newnames);
   void digits0(const Fields& fields, LineReader& oldnames, LineWriter& newnames);
   void numberBatch(int width, const Fields& fields, LineReader& oldnames, LineWriter& newnames);
-  void splitname(const std::string& oldName, const Fields& fields);
-  void buildname(const Fields& fields, LineWriter& newnames);
+  void splitname(std::string_view oldName, const Fields& fields);
+  void buildname(const Fields& fields, const NameParts& parts, std::string_view number,
+                 NameTemplate::Pieces& pieces, LineWriter& newnames);
   // Closes a confirmation window still open on an earlier batch before its working files
   // are rewritten under it.
   void closeStaleConfirmation();
@@ -74,7 +76,6 @@ class MainForm {
   FileOps& files_;
   mainstate state_;
   std::string installedReadme_;
-  std::string nameBuffer_;  // reused for every new name and "renlist" line of a command
   std::unique_ptr<ShownamesForm> shownames_;
   std::unique_ptr<UnnameForm> unname_;
   // A window unloaded from inside one of its own handlers is freed only after that handler.

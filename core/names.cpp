@@ -1,5 +1,9 @@
 #include "names.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "texts.h"
@@ -34,18 +38,42 @@ int digitProcedure(std::string_view comboText) {
   return 4;
 }
 
-void numberTextInto(std::string& out, int width, long position) {
-  out.clear();
-  if (width == 0) return;
-  char digits[32];
-  char* start = std::end(digits);
+std::string_view numberTextIn(NumberDigits& digits, int width, long position) {
+  if (width == 0) return {};
+  char* const end = digits.data() + digits.size();
+  char* start = end;
   unsigned long rest = position < 0 ? 0ul : static_cast<unsigned long>(position);
   do {
     *--start = static_cast<char>('0' + rest % 10);
     rest /= 10;
   } while (rest != 0);
-  while (std::end(digits) - start < width && start > digits) *--start = '0';
-  out.assign(start, std::end(digits));
+  while (end - start < width && start > digits.data()) *--start = '0';
+  return {start, static_cast<std::size_t>(end - start)};
+}
+
+NumberSequence::NumberSequence(int width) : empty_(width == 0) {
+  // Position 0, zero-filled to the width: the first step makes it position 1.
+  digits_.fill('0');
+  const int shown = std::clamp(width, 1, static_cast<int>(digits_.size()));
+  start_ = digits_.data() + digits_.size() - shown;
+}
+
+std::string_view NumberSequence::next() {
+  if (empty_) return {};
+  char* const end = digits_.data() + digits_.size();
+  char* at = end - 1;
+  while (at >= start_ && *at == '9') *at-- = '0';
+  if (at >= start_) {
+    ++*at;
+  } else {
+    *--start_ = '1';  // one digit more than the width or the position before had
+  }
+  return {start_, static_cast<std::size_t>(end - start_)};
+}
+
+void numberTextInto(std::string& out, int width, long position) {
+  NumberDigits digits;
+  out.assign(numberTextIn(digits, width, position));
 }
 
 std::string numberText(int width, long position) {
@@ -89,6 +117,83 @@ void splitNameInto(std::string_view oldName, std::string_view extField, std::str
   base.assign(oldName.substr(0, oldName.find('.')));
 }
 
+std::string extensionPart(std::string_view extField) {
+  std::string ext;
+  if (extField.empty()) return ext;
+  if (extField.find('.') == std::string_view::npos) ext += '.';
+  ext.append(extField);
+  return ext;
+}
+
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+
+// 0x80 in each byte of `word` that equals `c`, exactly: no carry runs from byte to byte.
+std::uint64_t matchBytes(std::uint64_t word, char c) {
+  std::uint64_t x = word ^ (kEveryByte * static_cast<unsigned char>(c));
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// The first "." (or `size`), the last "." and the first "#" of the name, eight bytes at a
+// time: one pass with few branches, where byte loops and memchr calls cost more per name.
+struct Marks {
+  std::size_t firstDot;
+  std::size_t lastDot;
+  std::size_t firstHash;
+};
+
+Marks findMarks(const char* name, std::size_t size) {
+  constexpr auto npos = std::string_view::npos;
+  Marks marks{npos, npos, npos};
+  if (std::endian::native == std::endian::little && size >= 8) {
+    for (std::size_t at = 0;; at += 8) {
+      if (at + 8 > size) at = size - 8;  // the last word overlaps the one before
+      std::uint64_t word;
+      std::memcpy(&word, name + at, 8);
+      std::uint64_t dots = matchBytes(word, '.');
+      std::uint64_t hashes = matchBytes(word, '#');
+      // Positions seen again in an overlapping word held neither mark, or are kept already.
+      if (hashes != 0 && marks.firstHash == npos) {
+        marks.firstHash = at + static_cast<std::size_t>(std::countr_zero(hashes)) / 8;
+      }
+      if (dots != 0) {
+        if (marks.firstDot == npos) {
+          marks.firstDot = at + static_cast<std::size_t>(std::countr_zero(dots)) / 8;
+        }
+        marks.lastDot = at + static_cast<std::size_t>(63 - std::countl_zero(dots)) / 8;
+      }
+      if (at + 8 >= size) break;
+    }
+  } else {
+    for (std::size_t at = 0; at < size; ++at) {
+      if (name[at] == '.') {
+        if (marks.firstDot == npos) marks.firstDot = at;
+        marks.lastDot = at;
+      } else if (name[at] == '#' && marks.firstHash == npos) {
+        marks.firstHash = at;
+      }
+    }
+  }
+  if (marks.firstDot == npos) marks.firstDot = size;
+  return marks;
+}
+
+}  // namespace
+
+NameParts splitNameView(std::string_view oldName, std::string_view extPart) {
+  const char* const name = oldName.data();
+  const std::size_t size = oldName.size();
+  Marks marks = findMarks(name, size);
+  NameParts parts{{name, marks.firstDot}, extPart};
+  if (marks.firstHash < marks.firstDot) parts.baseHash = marks.firstHash;
+  if (extPart.empty() && marks.lastDot != std::string_view::npos) {
+    parts.ext = {name + marks.lastDot, size - marks.lastDot};
+  }
+  return parts;
+}
+
 SplitName splitName(std::string_view oldName, std::string_view extField) {
   SplitName parts;
   splitNameInto(oldName, extField, parts.base, parts.ext);
@@ -121,6 +226,15 @@ void buildNameInto(std::string& out, std::string_view tmpl, std::string_view bas
   }
   if (!numbered) out.append(number);
   out.append(ext);
+}
+
+NameTemplate::NameTemplate(std::string_view tmpl) {
+  auto star = tmpl.find('*');
+  star_ = star != std::string_view::npos;
+  before_ = tmpl.substr(0, star);
+  if (star_) after_ = tmpl.substr(star + 1);
+  beforeHash_ = before_.find('#');
+  afterHash_ = after_.find('#');
 }
 
 std::string buildName(std::string_view tmpl, std::string_view base, std::string_view number,

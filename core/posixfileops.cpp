@@ -6,10 +6,17 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "fileerror.h"
@@ -44,6 +51,36 @@ std::string shownPath(const std::string& name) {
   return dir + name;
 }
 
+// Copies `n` bytes. Most pieces of a working-file line are a few bytes long, where a call of
+// memcpy with a varying length costs more than the copy itself.
+inline void copyBytes(char* out, const char* in, std::size_t n) {
+  if (n > 32) {
+    std::memcpy(out, in, n);
+  } else if (n > 16) {
+    char head[16], tail[16];
+    std::memcpy(head, in, 16);
+    std::memcpy(tail, in + n - 16, 16);
+    std::memcpy(out, head, 16);
+    std::memcpy(out + n - 16, tail, 16);
+  } else if (n >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, in, 8);
+    std::memcpy(&tail, in + n - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, in, 4);
+    std::memcpy(&tail, in + n - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + n - 4, &tail, 4);
+  } else if (n > 0) {
+    out[0] = in[0];
+    out[n / 2] = in[n / 2];
+    out[n - 1] = in[n - 1];
+  }
+}
+
 // Writes all of `bytes`; 0 or the errno of the failure.
 int writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -65,90 +102,158 @@ int openFile(const std::string& name, int flags) {
   return fd;
 }
 
-// Reads the working files' line form straight out of its buffer into the caller's string,
-// whose capacity is reused line after line: the same rules as LineSplitter, without a string
-// made per line.
+// The first CR or LF from `p` on. The chunk is followed by CRs, so the search needs no
+// bounds and always stops, at the latest on the first of them.
+const char* findLineEnd(const char* p) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (true) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    if (ends != 0) return p + std::countr_zero(ends);
+    p += 16;
+  }
+#else
+  while (*p != '\r' && *p != '\n') ++p;
+  return p;
+#endif
+}
+
+// Reads the working files' line form straight out of its buffer: the same rules as
+// LineSplitter, and a line is copied only when it runs on from one chunk into the next.
 class PosixLineReader : public LineReader {
  public:
-  PosixLineReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  PosixLineReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) { markEnd(); }
   ~PosixLineReader() override { ::close(fd_); }  // read-only: nothing can be lost on close
 
-  bool next(std::string& line) override {
-    line.clear();
+  bool nextView(std::string_view& line) override {
+    // A line that ends inside the chunk, the usual case, is handed out where it lies. A CR
+    // last in the chunk leaves skipLf_ set, and with it the chunk used up: that case, like
+    // a line still open at the chunk's end, takes the slow way.
+    const char* from = buf_ + pos_;
+    const char* at = findLineEnd(from);
+    if (at == buf_ + end_) return nextAcross(line);
+    line = std::string_view(from, static_cast<std::size_t>(at - from));
+    pos_ = static_cast<std::size_t>(at - buf_) + 1;
+    if (*at == '\r') takeLf();
+    return true;
+  }
+
+ private:
+  // A line that is open at the end of the chunk: gathered in `carry_` over as many chunks as
+  // it takes, or the end of the file. Kept out of nextView, which stays small.
+  [[gnu::noinline]] bool nextAcross(std::string_view& line) {
+    carry_.clear();
     bool begun = false;  // bytes of a line have been seen since the last line end
     while (true) {
-      if (pos_ == end_ && !fill()) return begun;
-      if (skipLf_) {
-        skipLf_ = false;
-        if (buf_[pos_] == '\n') {
-          ++pos_;
+      if (pos_ == end_) {
+        if (!fill()) {
+          line = carry_;
+          return begun;
+        }
+        if (skipLf_) {
+          skipLf_ = false;
+          if (buf_[0] == '\n') pos_ = 1;
           continue;
         }
       }
       const char* from = buf_ + pos_;
-      const char* stop = buf_ + end_;
-      // The next CR is looked for once and kept, so a file with LF line ends is not searched
-      // to the end of the chunk again for every line; an LF is looked for only up to it.
-      if (crAt_ == kUnknown || crAt_ < pos_) {
-        const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(stop - from));
-        crAt_ =
-            cr == nullptr ? end_ : static_cast<std::size_t>(static_cast<const char*>(cr) - buf_);
-      }
-      const char* at = buf_ + crAt_;
-      if (const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(at - from))) {
-        at = static_cast<const char*>(lf);
-      }
-      line.append(from, static_cast<std::size_t>(at - from));
-      if (at == stop) {
+      const char* at = findLineEnd(from);
+      carry_.append(from, static_cast<std::size_t>(at - from));
+      if (at == buf_ + end_) {
         pos_ = end_;
         begun = true;
         continue;
       }
-      skipLf_ = *at == '\r';  // an LF right after a CR belongs to this line end
+      line = carry_;
       pos_ = static_cast<std::size_t>(at - buf_) + 1;
+      if (*at == '\r') takeLf();
       return true;
     }
   }
 
- private:
+  // After a CR at pos_ - 1: an LF right after it belongs to this line end, also when it
+  // comes first in the next chunk.
+  // The end marks make buf_[end_] a CR, so the LF test needs no bounds check of its own.
+  void takeLf() {
+    if (buf_[pos_] == '\n') {
+      ++pos_;
+    } else if (pos_ == end_) {
+      skipLf_ = true;
+    }
+  }
+
   // Reads the next chunk; false at the end of the file.
   bool fill() {
     while (true) {
-      ssize_t n = ::read(fd_, buf_, sizeof buf_);
+      ssize_t n = ::read(fd_, buf_, kChunk);
       if (n < 0) {
         if (errno == EINTR) continue;
         throw FileError("Reading", shownPath(name_), errno);
       }
       pos_ = 0;
       end_ = static_cast<std::size_t>(n);
-      crAt_ = kUnknown;
+      markEnd();
       return n > 0;
     }
   }
+
+  void markEnd() { std::memset(buf_ + end_, '\r', kPad); }
+
+  static constexpr std::size_t kPad = 16;  // one search step past the chunk's last byte
 
   int fd_;
   std::string name_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-  std::size_t crAt_ = kUnknown;  // position of the next CR in the chunk, end_ when none
   bool skipLf_ = false;
-  char buf_[kChunk];
+  std::string carry_;
+  char buf_[kChunk + kPad];
 };
 
 class PosixLineWriter : public LineWriter {
  public:
-  PosixLineWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
-    buffer_.reserve(kChunk + 512);
-  }
+  PosixLineWriter(int fd, std::string name)
+      : fd_(fd),
+        name_(std::move(name)),
+        capacity_(kChunk + 512),
+        buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
   // Reached without close() only while an error unwinds: that error is the one reported.
   ~PosixLineWriter() override {
     if (fd_ >= 0) ::close(fd_);
   }
 
   void writeLine(std::string_view line) override {
-    buffer_.append(line).append(text::kLineEnd);
-    if (buffer_.size() >= kChunk) flush();
+    std::size_t size = line.size() + text::kLineEnd.size();
+    if (capacity_ - used_ < size) [[unlikely]] {
+      grow(used_ + size, used_);
+    }
+    char* out = buffer_.get() + used_;
+    copyBytes(out, line.data(), line.size());
+    std::memcpy(out + line.size(), text::kLineEnd.data(), text::kLineEnd.size());
+    used_ += size;
+    if (used_ >= kChunk) [[unlikely]] {
+      flush();
+    }
+  }
+
+  void writeLinePieces(std::span<const std::string_view> pieces) override {
+    // One pass: each piece is checked against the room left, the line end's bytes kept free.
+    char* out = buffer_.get() + used_;
+    for (std::string_view piece : pieces) {
+      if (piece.size() > room(out)) [[unlikely]] {
+        out = growAt(out, piece.size());
+      }
+      copyBytes(out, piece.data(), piece.size());
+      out += piece.size();
+    }
+    std::memcpy(out, text::kLineEnd.data(), text::kLineEnd.size());
+    used_ = static_cast<std::size_t>(out - buffer_.get()) + text::kLineEnd.size();
+    if (used_ >= kChunk) [[unlikely]] {
+      flush();
+    }
   }
 
   void close() override {
@@ -159,14 +264,39 @@ class PosixLineWriter : public LineWriter {
   }
 
  private:
-  void flush() {
-    if (int e = writeAll(fd_, buffer_)) throw FileError("Writing", shownPath(name_), e);
-    buffer_.clear();
+  // The room for line text from `out` on, the line end's bytes kept free.
+  std::size_t room(const char* out) const {
+    return capacity_ - text::kLineEnd.size() - static_cast<std::size_t>(out - buffer_.get());
+  }
+
+  // Makes room for `more` bytes of line text at `out`, the line begun so far kept.
+  char* growAt(char* out, std::size_t more) {
+    std::size_t begun = static_cast<std::size_t>(out - buffer_.get());
+    grow(begun + more + text::kLineEnd.size(), begun);
+    return buffer_.get() + begun;
+  }
+
+  // Only a line longer than the slack past a chunk gets here; the first `keep` bytes stay.
+  [[gnu::noinline]] void grow(std::size_t needed, std::size_t keep) {
+    std::size_t capacity = std::max(needed, capacity_ * 2);
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    std::memcpy(bigger.get(), buffer_.get(), keep);
+    buffer_ = std::move(bigger);
+    capacity_ = capacity;
+  }
+
+  [[gnu::noinline]] void flush() {
+    if (int e = writeAll(fd_, {buffer_.get(), used_})) {
+      throw FileError("Writing", shownPath(name_), e);
+    }
+    used_ = 0;
   }
 
   int fd_;
   std::string name_;
-  std::string buffer_;
+  std::size_t capacity_;
+  std::size_t used_ = 0;
+  std::unique_ptr<char[]> buffer_;
 };
 
 class PosixJournal : public Journal {

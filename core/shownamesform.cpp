@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "dirlist.h"
 #include "fileerror.h"
@@ -30,13 +31,16 @@ void ShownamesForm::showpath() {
 std::size_t ShownamesForm::listRenlist() {
   view_->clearEntries();
   auto renlist = main_.files().openRead(std::string(text::kRenlist));
-  std::string entry(text::kRenamePrefix);
-  std::string line;
+  // Each entry is made in one buffer that keeps the prefix and grows only for a longer line.
+  const std::size_t prefix = text::kRenamePrefix.size();
+  std::vector<char> entry(prefix + 256);
+  std::memcpy(entry.data(), text::kRenamePrefix.data(), prefix);
+  std::string_view line;
   std::size_t count = 0;
-  while (renlist->next(line)) {
-    entry.resize(text::kRenamePrefix.size());
-    entry.append(line);
-    view_->addEntry(entry);
+  while (renlist->nextView(line)) {
+    if (prefix + line.size() > entry.size()) entry.resize(2 * (prefix + line.size()));
+    std::memcpy(entry.data() + prefix, line.data(), line.size());
+    view_->addEntry({entry.data(), prefix + line.size()});
     ++count;
   }
   view_->sortEntries();
