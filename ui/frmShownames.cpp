@@ -15,16 +15,12 @@
 #include "uiglue.h"
 #include "wrapbutton.h"
 
-// The icons live in the static ui library, whose resources are registered only on request.
-static void initIcons() { Q_INIT_RESOURCE(quorbix); }
-
 namespace {
 
+using quorbix::ui::initIcons;
+using quorbix::ui::makeButton;
 using quorbix::ui::twips;
-
-QRect twipsRect(int left, int top, int width, int height) {
-  return QRect(twips(left), twips(top), twips(width), twips(height));
-}
+using quorbix::ui::twipsRect;
 
 // The windows' "MS Sans Serif" is the platform's sans-serif; these labels are bold.
 QFont boldFont(qreal points, bool italic = false) {
@@ -47,15 +43,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, con
   label->setFont(font);
   label->setToolTip(tip);
   return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& where, const QString& tip) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(where);
-  button->setToolTip(tip);
-  return button;
 }
 
 }  // namespace

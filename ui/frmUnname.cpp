@@ -15,16 +15,11 @@
 
 #include "uiglue.h"
 
-// The icons live in the static ui library, whose resources are registered only on request.
-static void initIcons() { Q_INIT_RESOURCE(quorbix); }
-
 namespace {
 
+using quorbix::ui::initIcons;
 using quorbix::ui::twips;
-
-QRect twipsRect(int left, int top, int width, int height) {
-  return QRect(twips(left), twips(top), twips(width), twips(height));
-}
+using quorbix::ui::twipsRect;
 
 std::function<QString(quorbix::DialogKind)>& dialogAnswer() {
   static std::function<QString(quorbix::DialogKind)> answer;
@@ -35,10 +30,7 @@ std::string pathBytes(const QString& path) { return QFile::encodeName(path).toSt
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
                         const QRect& where, const QString& tip) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(where);
-  button->setToolTip(tip);
+  auto* button = quorbix::ui::makeButton(parent, name, caption, where, tip);
   // The window has no default button: Enter presses the button that has the focus and nothing
   // else, so Qt must not promote a button to default when the window opens.
   button->setAutoDefault(false);

@@ -1,13 +1,19 @@
 #include "uiglue.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 #include <cstdlib>
 
 #include "fileerror.h"
 #include "texts.h"
 
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void registerIcons() { Q_INIT_RESOURCE(quorbix); }
+
 namespace quorbix::ui {
+
+void initIcons() { registerIcons(); }
 
 namespace {
 std::function<void(int)>& fatalHandler() {
@@ -15,6 +21,15 @@ std::function<void(int)>& fatalHandler() {
   return handler;
 }
 }  // namespace
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& where, const QString& tip) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(where);
+  button->setToolTip(tip);
+  return button;
+}
 
 QString toQt(const std::string& bytes) {
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));

@@ -2,16 +2,28 @@
 // the handling of a failure the core does not trap.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <string>
 
+class QPushButton;
 class QWidget;
 
 namespace quorbix::ui {
 
 // 15 twips make one logical pixel.
 constexpr int twips(int t) { return t / 15; }
+inline QRect twipsRect(int left, int top, int width, int height) {
+  return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+// A button of the secondary windows: its design name, caption, place and tooltip.
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& where, const QString& tip);
+
+// The icons live in the static ui library, whose resources are registered only on request.
+void initIcons();
 
 // File names are bytes; they are shown as UTF-8 (invalid bytes as replacement characters)
 // while the bytes themselves travel beside the shown text.
