@@ -10,7 +10,11 @@
 
 namespace quorbix {
 
-std::string spacedNumber(long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+std::string spacedNumber(long n) {
+  std::string text = std::to_string(n);
+  if (n >= 0) text.insert(text.begin(), ' ');
+  return text;
+}
 
 std::string plainNumber(long n) { return std::to_string(n); }
 
@@ -245,15 +249,20 @@ std::string buildName(std::string_view tmpl, std::string_view base, std::string_
 }
 
 std::string sampleText(std::string_view name, std::string_view comboText, std::string_view ext) {
-  std::string digits;
+  std::string_view digits;
   if (comboText == "1") digits = "1";
   if (comboText == "2") digits = "01";
   if (comboText == "3") digits = "001";
   if (comboText == "4") digits = "0001";
-  if (ext.empty()) return std::string(name) + digits + "*";
-  std::string extPart =
-      ext.find('.') != std::string_view::npos ? std::string(ext) : "." + std::string(ext);
-  return (name.empty() ? std::string("*") : std::string(name)) + digits + extPart;
+  std::string caption;
+  if (ext.empty()) {
+    caption.append(name).append(digits).append("*");
+    return caption;
+  }
+  caption.append(name.empty() ? std::string_view("*") : name).append(digits);
+  if (ext.find('.') == std::string_view::npos) caption.append(".");
+  caption.append(ext);
+  return caption;
 }
 
 bool fieldAccepted(std::string_view text, std::string_view extText) {
@@ -299,7 +308,7 @@ std::string showpathCaption(std::string_view path) {
   // non-ASCII letter is never split in two.
   std::size_t at = kShown;
   while (at < lower.size() && (static_cast<unsigned char>(lower[at]) & 0xC0) == 0x80) ++at;
-  if (at < lower.size()) lower.insert(at, " ");
+  if (at < lower.size()) lower.insert(lower.begin() + static_cast<std::ptrdiff_t>(at), ' ');
   return lower;
 }
 
