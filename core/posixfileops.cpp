@@ -31,7 +31,9 @@ namespace quorbix {
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 16;
+// Working files are read and written in chunks of this size: a batch of 32767 names needs
+// only a few system calls per file, while a small batch touches no more memory than it fills.
+constexpr std::size_t kChunk = 1 << 18;
 
 std::string cwdOrDot() {
   std::vector<char> buf(4096);

@@ -44,19 +44,22 @@ TEST(LineForm, ReadingRules) {
 TEST(LineForm, FileReaderFollowsTheSameRulesAcrossChunks) {
   test::TempDir dir;
   PosixFileOps files;
-  const std::string chunkEdge(65535, 'x');  // a CR as the last byte of the first read chunk
-  const Row rows[] = {
+  std::vector<Row> rows = {
       {"crlf", "a\r\nb\r\n", {"a", "b"}},
       {"lone cr", "a\rb", {"a", "b"}},
       {"lone lf", "a\nb\n", {"a", "b"}},
       {"empty", "", {}},
       {"blank lines", "\r\n\r\r\n", {"", "", ""}},
-      {"cr lf split by the chunk", chunkEdge + "\r\nnext\r\n", {chunkEdge, "next"}},
-      {"cr at the chunk end, no lf", chunkEdge + "\rnext", {chunkEdge, "next"}},
-      {"line across chunks", std::string(70000, 'y') + "\r\n", {std::string(70000, 'y')}},
+      {"line across chunks", std::string(600000, 'y') + "\r\n", {std::string(600000, 'y')}},
   };
+  // A CR as the last byte of a read chunk, for any power-of-two chunk the reader may use.
+  for (int bits = 12; bits <= 20; ++bits) {
+    const std::string edge((std::size_t{1} << bits) - 1, 'x');
+    rows.push_back({"cr lf split by a chunk", edge + "\r\nnext\r\n", {edge, "next"}});
+    rows.push_back({"cr at a chunk end, no lf", edge + "\rnext", {edge, "next"}});
+  }
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+    SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.bytes.size()));
     test::writeFile(dir / "f", row.bytes);
     auto in = files.openRead("f");
     Lines lines;
@@ -70,7 +73,7 @@ TEST(LineForm, FileReaderFollowsTheSameRulesAcrossChunks) {
 TEST(LineForm, FileReaderAndWriterRoundTrip) {
   test::TempDir dir;
   PosixFileOps files;
-  std::string big(70000, 'x');  // longer than one read chunk
+  std::string big(600000, 'x');  // longer than one read chunk
   {
     auto out = files.openWrite("w");
     out->writeLine("first");
