@@ -107,8 +107,9 @@ std::optional<Widening> widening(int width, bool templateHasStar, long selected)
   return std::nullopt;
 }
 
-void splitNameInto(std::string_view oldName, std::string_view extField, std::string& base,
-                   std::string& ext) {
+SplitName splitName(std::string_view oldName, std::string_view extField) {
+  SplitName parts;
+  std::string& ext = parts.ext;
   if (!extField.empty()) {
     ext.clear();
     if (extField.find('.') == std::string_view::npos) ext += '.';
@@ -118,7 +119,8 @@ void splitNameInto(std::string_view oldName, std::string_view extField, std::str
   } else {
     ext.clear();
   }
-  base.assign(oldName.substr(0, oldName.find('.')));
+  parts.base.assign(oldName.substr(0, oldName.find('.')));
+  return parts;
 }
 
 std::string extensionPart(std::string_view extField) {
@@ -198,14 +200,8 @@ NameParts splitNameView(std::string_view oldName, std::string_view extPart) {
   return parts;
 }
 
-SplitName splitName(std::string_view oldName, std::string_view extField) {
-  SplitName parts;
-  splitNameInto(oldName, extField, parts.base, parts.ext);
-  return parts;
-}
-
-void buildNameInto(std::string& out, std::string_view tmpl, std::string_view base,
-                   std::string_view number, std::string_view ext) {
+std::string buildName(std::string_view tmpl, std::string_view base, std::string_view number,
+                      std::string_view ext) {
   // The first "*" of the template takes the base part: the name is made of up to three
   // pieces, and the first "#" among them, wherever it came from, takes the number.
   std::string_view pieces[3] = {tmpl, {}, {}};
@@ -216,7 +212,7 @@ void buildNameInto(std::string& out, std::string_view tmpl, std::string_view bas
     pieces[2] = tmpl.substr(star + 1);
     count = 3;
   }
-  out.clear();
+  std::string out;
   bool numbered = false;
   for (std::size_t k = 0; k < count; ++k) {
     std::string_view piece = pieces[k];
@@ -230,6 +226,7 @@ void buildNameInto(std::string& out, std::string_view tmpl, std::string_view bas
   }
   if (!numbered) out.append(number);
   out.append(ext);
+  return out;
 }
 
 NameTemplate::NameTemplate(std::string_view tmpl) {
@@ -239,13 +236,6 @@ NameTemplate::NameTemplate(std::string_view tmpl) {
   if (star_) after_ = tmpl.substr(star + 1);
   beforeHash_ = before_.find('#');
   afterHash_ = after_.find('#');
-}
-
-std::string buildName(std::string_view tmpl, std::string_view base, std::string_view number,
-                      std::string_view ext) {
-  std::string name;
-  buildNameInto(name, tmpl, base, number, ext);
-  return name;
 }
 
 std::string sampleText(std::string_view name, std::string_view comboText, std::string_view ext) {
@@ -283,14 +273,10 @@ std::optional<NamePair> splitLine(std::string_view line) {
                   std::string(line.substr(at + text::kSeparator.size()))};
 }
 
-void joinLineInto(std::string& out, std::string_view left, std::string_view right) {
-  out.clear();
-  out.append(left).append(text::kSeparator).append(right);
-}
-
 std::string joinLine(std::string_view left, std::string_view right) {
   std::string line;
-  joinLineInto(line, left, right);
+  line.reserve(left.size() + text::kSeparator.size() + right.size());
+  line.append(left).append(text::kSeparator).append(right);
   return line;
 }
 

@@ -56,9 +56,6 @@ struct SplitName {
   std::string ext;
 };
 SplitName splitName(std::string_view oldName, std::string_view extField);
-// The same into `base` and `ext`, whose capacity is reused from one name to the next.
-void splitNameInto(std::string_view oldName, std::string_view extField, std::string& base,
-                   std::string& ext);
 // The extension a filled-in extension field gives every name of a batch, "." put before it
 // unless it holds one; empty for an empty field, when each name keeps its own extension.
 std::string extensionPart(std::string_view extField);
@@ -75,9 +72,6 @@ NameParts splitNameView(std::string_view oldName, std::string_view extPart);
 // result takes the number (appended where there is no "#"), then the extension follows.
 std::string buildName(std::string_view tmpl, std::string_view base, std::string_view number,
                       std::string_view ext);
-// The same into `out`, whose capacity is reused from one name to the next.
-void buildNameInto(std::string& out, std::string_view tmpl, std::string_view base,
-                   std::string_view number, std::string_view ext);
 
 // buildName for a whole batch: the template is taken apart once, so that each name only has
 // to look for a "#" in its base part, and the name comes out as pieces that a line writer
@@ -114,7 +108,7 @@ inline std::size_t NameTemplate::pieces(const NameParts& parts, std::string_view
     put(number);
     put(piece.substr(hash + 1));
   };
-  // The same order as buildNameInto: the text before the "*", the base part, the text after
+  // The same order as buildName: the text before the "*", the base part, the text after
   // it; the first "#" among them takes the number. Only the base part differs per name.
   if (beforeHash_ != std::string_view::npos) {
     numbered(before_, beforeHash_);
@@ -156,7 +150,6 @@ struct NamePair {
 };
 std::optional<NamePair> splitLine(std::string_view line);
 std::string joinLine(std::string_view left, std::string_view right);
-void joinLineInto(std::string& out, std::string_view left, std::string_view right);
 
 // The batch directory from the directory list's path: "/" appended unless already there.
 std::string batchPath(std::string_view dirPath);
