@@ -32,12 +32,13 @@ fail() {
   exit 1
 }
 
-# Waits up to 10 s for a condition (a shell command) to hold.
+# Waits up to 30 s for a condition (a shell command) to hold: a slow machine running the
+# sanitizer build needs the time; a working program needs far less.
 wait_for() {
   local what=$1
   shift
   local i
-  for i in $(seq 100); do
+  for i in $(seq 300); do
     if "$@"; then return 0; fi
     sleep 0.1
   done
@@ -58,10 +59,10 @@ for f in alpha.txt beta.txt gamma.jpg; do echo "$f" >"$work/files/$f"; done
 
 names() { (cd "$work/files" && ls -A | tr '\n' ' '); }
 
-# Finds a top-level window by its exact title, waiting up to 10 s, and gives it the focus.
+# Finds a top-level window by its exact title, waiting up to 30 s, and gives it the focus.
 focus_window() {
   local title=$1 wid
-  wid=$(timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n1) ||
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n1) ||
     fail "window \"$title\" did not appear"
   xdotool windowfocus --sync "$wid"
 }
