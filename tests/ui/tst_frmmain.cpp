@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "frmMain.h"
+#include "uitest.h"
 
 namespace {
 
@@ -60,11 +61,7 @@ void touch(const QString& dir, const QByteArray& name, mode_t mode = 0644) {
   ::close(fd);
 }
 
-QStringList shown(const QListWidget* list) {
-  QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts.append(list->item(i)->text());
-  return texts;
-}
+QStringList shown(const QListWidget* list) { return quorbix::uitest::listTexts(list); }
 
 }  // namespace
 

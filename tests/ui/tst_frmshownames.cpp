@@ -18,6 +18,7 @@
 #include "posixfileops.h"
 #include "shownamesform.h"
 #include "uiglue.h"
+#include "uitest.h"
 #include "views.h"
 
 using quorbix::ui::twips;
@@ -118,16 +119,9 @@ struct Session {
   QStringList batchListing() const { return QDir(batchDir()).entryList(QDir::Files, QDir::Name); }
 };
 
-template <typename T>
-T* child(QWidget* window, const char* name) {
-  return window->findChild<T*>(QString::fromLatin1(name));
-}
-
-QStringList entries(QListWidget* list) {
-  QStringList shown;
-  for (int i = 0; i < list->count(); ++i) shown.append(list->item(i)->text());
-  return shown;
-}
+using quorbix::uitest::child;
+using quorbix::uitest::flushDeletes;
+QStringList entries(QListWidget* list) { return quorbix::uitest::listTexts(list); }
 
 void ctrlClickRow(QListWidget* list, int row) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
@@ -143,7 +137,6 @@ void pressAccessKey(QWidget* window, Qt::Key key, const char* button) {
 }
 
 // Deletes what the core unloaded with deleteLater().
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "mainform.h"
 #include "posixfileops.h"
 #include "uiglue.h"
+#include "uitest.h"
 #include "unnameform.h"
 #include "views.h"
 
@@ -142,16 +143,9 @@ struct Session {
   }
 };
 
-template <typename T>
-T* child(QWidget* window, const char* name) {
-  return window->findChild<T*>(QString::fromLatin1(name));
-}
-
-QStringList entries(QListWidget* list) {
-  QStringList shown;
-  for (int i = 0; i < list->count(); ++i) shown.append(list->item(i)->text());
-  return shown;
-}
+using quorbix::uitest::child;
+using quorbix::uitest::flushDeletes;
+QStringList entries(QListWidget* list) { return quorbix::uitest::listTexts(list); }
 
 struct Shown {
   QString title;
@@ -167,8 +161,6 @@ void answerNext(const std::function<void(T*)>& answer) {
     answer(box);
   });
 }
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 }  // namespace
 

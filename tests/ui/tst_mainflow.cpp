@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "frmMain.h"
+#include "uitest.h"
 
 namespace {
 
@@ -181,10 +182,7 @@ QWidget* TestMainFlow::window(const char* name) const {
 QStringList TestMainFlow::entries(const char* windowName) const {
   QWidget* w = window(windowName);
   if (w == nullptr) return {"<" + QString::fromLatin1(windowName) + " not shown>"};
-  auto* list = w->findChild<QListWidget*>("List1");
-  QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts.append(list->item(i)->text());
-  return texts;
+  return quorbix::uitest::listTexts(w->findChild<QListWidget*>("List1"));
 }
 
 void TestMainFlow::click(QWidget* parent, const char* button) {
@@ -192,8 +190,7 @@ void TestMainFlow::click(QWidget* parent, const char* button) {
   auto* b = parent->findChild<QPushButton*>(QString::fromLatin1(button));
   QVERIFY2(b != nullptr && b->isVisible(), button);
   QTest::mouseClick(b, Qt::LeftButton);
-  // Windows the core unloaded are deleted later; finish that before looking for them.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  quorbix::uitest::flushDeletes();
 }
 
 void TestMainFlow::renameBatch() {
