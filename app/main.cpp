@@ -3,17 +3,32 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <cstdlib>
 
 #include "frmMain.h"
+#include "posixfileops.h"
+#include "texts.h"
 #include "uiglue.h"
+#include "workhome.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorbix"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
 
-  frmMain main;
-  // ReadMe falls back to the copy installed with the program when the start-up directory
+  quorbix::PosixFileOps files;
+  // The lists start where the program was started; the working files live in a home of
+  // their own, one per running program, made current before the main window loads.
+  frmMain::StartUp start{files.currentDir(), {}, 0};
+  quorbix::WorkHome home = quorbix::WorkHome::claim(
+      quorbix::stateBase(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
+  if (!home.enter()) {
+    start.homeDir = home.dir();
+    start.homeError = home.error();
+  }
+
+  frmMain main(start);
+  // ReadMe falls back to the copy installed with the program when the current directory
   // holds no "readme.txt": the installed tree first, then the one next to a built binary.
   const QDir appDir(QCoreApplication::applicationDirPath());
   const QStringList candidates{appDir.filePath(QStringLiteral("../share/quorbix/readme.txt")),
@@ -25,5 +40,8 @@ int main(int argc, char* argv[]) {
     }
   }
   main.show();
+  if (!home.ok()) {
+    main.messageBox(home.problem(), std::string(quorbix::text::kTitleOops), quorbix::Buttons::Ok);
+  }
   return QApplication::exec();
 }

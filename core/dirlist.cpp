@@ -14,6 +14,7 @@
 
 #include "fileerror.h"
 #include "names.h"
+#include "texts.h"
 
 namespace quorbix {
 
@@ -48,10 +49,20 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// Names the line form of the working files cannot carry: a CR or LF would split the line,
-// and a ">" could be taken for the " > " between an old and a new name.
-bool carriable(std::string_view name) {
-  return name.find_first_of("\r\n>") == std::string_view::npos;
+bool workingFileName(std::string_view name) {
+  for (std::string_view file :
+       {text::kOldname, text::kNewname, text::kRenlist, text::kUndolist, text::kUnnameable}) {
+    if (name == file) return true;
+  }
+  return false;
+}
+
+// Whether the open directory `fd` is `home`: compared as files, so another spelling of the
+// same directory (a link, a trailing "/") counts too.
+bool isHome(int fd, const std::string& home) {
+  struct stat dirStat, homeStat;
+  return !home.empty() && ::fstat(fd, &dirStat) == 0 && ::stat(home.c_str(), &homeStat) == 0 &&
+         dirStat.st_dev == homeStat.st_dev && dirStat.st_ino == homeStat.st_ino;
 }
 
 class Dir {
@@ -131,14 +142,17 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
   }
 }
 
-std::vector<std::string> listFiles(const std::string& dir, std::string_view pattern) {
+std::vector<std::string> listFiles(const std::string& dir, std::string_view pattern,
+                                   const std::string& home) {
   Dir d(dir);
+  const bool inHome = isHome(d.fd(), home);
   std::vector<std::string> names;
   while (dirent* e = ::readdir(d.get())) {
     std::string_view name(e->d_name);
     if (name == "." || name == "..") continue;
     if (e->d_type == DT_DIR) continue;
-    if (!carriable(name) || !matchesPattern(pattern, name)) continue;
+    if (!isLineSafeName(name) || !matchesPattern(pattern, name)) continue;
+    if (inHome && workingFileName(name)) continue;
     struct stat st;
     // A link is offered when it leads to a regular file; the link itself is what is renamed.
     if (::fstatat(d.fd(), e->d_name, &st, 0) != 0) continue;

@@ -14,10 +14,12 @@ bool matchesPattern(std::string_view pattern, std::string_view name);
 
 // The names the file list offers in `dir`: regular files and symbolic links to them, hidden
 // files included, read-only files (owner write bit clear) left out, and names that the
-// working files' line form cannot carry (holding CR, LF or ">") left out. Sorted by name
-// without regard to case; names are byte strings as read. Throws FileError when `dir`
-// cannot be read.
-std::vector<std::string> listFiles(const std::string& dir, std::string_view pattern);
+// working files' line form cannot carry (isLineSafeName) left out. When `dir` is the
+// directory `home` (the home of the working files), the working files are left out too.
+// Sorted by name without regard to case; names are byte strings as read. Throws FileError
+// when `dir` cannot be read.
+std::vector<std::string> listFiles(const std::string& dir, std::string_view pattern,
+                                   const std::string& home = {});
 
 // The subdirectories of `dir`, sorted without regard to case; "." and ".." left out.
 std::vector<std::string> listSubdirs(const std::string& dir);

@@ -12,7 +12,10 @@ namespace quorbix {
 std::vector<std::string> helpCommand(bool notepadOnPath, bool localReadmeExists,
                                      const std::string& installedReadme) {
   std::string viewer = notepadOnPath ? "notepad" : "xdg-open";
-  std::string file = localReadmeExists ? std::string(text::kReadme) : installedReadme;
+  // With neither copy found the viewer still gets "readme.txt", and says itself that the
+  // file is missing.
+  std::string file =
+      localReadmeExists || installedReadme.empty() ? std::string(text::kReadme) : installedReadme;
   return {viewer, file};
 }
 

@@ -69,11 +69,12 @@ void MainForm::Cmdundoprev_Click() {
     while (undoFile->next(line)) lines.push_back(std::move(line));
   }
   std::string problem;
+  std::string dir;
   if (lines.empty()) {
     problem = "It is empty.";
   } else if (lines.front().empty()) {
     problem = "Its first line, which must name the directory of the batch, is empty.";
-  } else if (!files_.isDirectory(lines.front())) {
+  } else if (dir = undoFileDir(chosen, lines.front()); !files_.isDirectory(dir)) {
     problem = "Its first line, " + lines.front() + ", is not an existing directory.";
   }
   if (!problem.empty()) {
@@ -86,7 +87,7 @@ void MainForm::Cmdundoprev_Click() {
   auto undolist = files_.openWrite(std::string(text::kUndolist));
   for (std::size_t i = 1; i < lines.size(); ++i) undolist->writeLine(lines[i]);
   undolist->close();
-  state_.path = lines.front();
+  state_.path = dir;
   view().setDirPath(state_.path);
   cmdUndo_Click();
 }

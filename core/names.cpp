@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "texts.h"
 
@@ -311,9 +312,42 @@ std::string undoFileName(std::string_view chosen) {
   return name;
 }
 
+std::string normalizedPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    std::size_t end = std::min(path.find('/'), path.size());
+    std::string_view part = path.substr(0, end);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    path.remove_prefix(std::min(end + 1, path.size()));
+  }
+  std::string out;
+  for (std::string_view part : parts) {
+    out += '/';
+    out += part;
+  }
+  return out.empty() ? "/" : out;
+}
+
+std::string undoFileDir(std::string_view undoFile, std::string_view firstLine) {
+  if (firstLine.starts_with('/')) return std::string(firstLine);
+  std::size_t slash = undoFile.find_last_of('/');
+  std::string folder(slash == std::string_view::npos ? std::string_view(".")
+                                                     : undoFile.substr(0, slash + 1));
+  return batchPath(normalizedPath(folder + "/" + std::string(firstLine)));
+}
+
 bool isPlainName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+bool isLineSafeName(std::string_view name) {
+  return name.find_first_of("\r\n") == std::string_view::npos &&
+         name.find(" > ") == std::string_view::npos && !name.ends_with(" >");
 }
 
 }  // namespace quorbix

@@ -154,6 +154,15 @@ std::string joinLine(std::string_view left, std::string_view right);
 // The batch directory from the directory list's path: "/" appended unless already there.
 std::string batchPath(std::string_view dirPath);
 
+// An absolute path without ".", ".." and doubled "/" parts, and without a trailing "/"
+// (the root stays "/"); ".." above the root stays at the root. Only the text is looked at.
+std::string normalizedPath(std::string_view path);
+
+// The batch directory an undo file names on its first line: an absolute line as read, a
+// relative one taken from the folder that holds the undo file (so an undo file still works
+// after the folder has moved along with it), normalized and ending in "/".
+std::string undoFileDir(std::string_view undoFile, std::string_view firstLine);
+
 // The directory label of the confirmation window: a blank after the 20th character of the
 // lower-cased path when it is longer, else the path unchanged.
 std::string showpathCaption(std::string_view path);
@@ -164,5 +173,10 @@ std::string undoFileName(std::string_view chosen);
 
 // A name that can be renamed inside a directory: not empty, ".", "..", no "/" and no NUL.
 bool isPlainName(std::string_view name);
+
+// A name that a working-file line carries unharmed on either side of its " > ": no CR or LF,
+// which would end the line, no " > ", and no " >" at its end, which would join the separator
+// into a " > " that comes too early ("x >" + " > " + "y" splits as "x" and "> y").
+bool isLineSafeName(std::string_view name);
 
 }  // namespace quorbix

@@ -108,9 +108,10 @@ void ShownamesForm::cmdOk_Click() {
     auto undolist = files.openJournal(std::string(text::kUndolist));
     auto dir = files.openBatchDir(batchdir);
     while (renlist->next(curline)) {
-      // A new name holding ">" would make an undo line that splits elsewhere and so undoes
-      // another file: such an entry (only an edited list or undo file can hold one) fails.
-      if (!splitline(curline) || newname.find('>') != std::string::npos) {
+      // A new name that its undo line could not carry would split there elsewhere and so
+      // undo another file: such an entry (only an edited list or undo file can hold one)
+      // fails.
+      if (!splitline(curline) || !isLineSafeName(newname)) {
         failure();
         continue;
       }

@@ -68,8 +68,15 @@ inline constexpr std::string_view kFilesIn = " files in: ";
 inline constexpr std::string_view kUndExtUpper = ".UND";
 inline constexpr std::string_view kUndExtLower = ".und";
 
+// The home of the working files, when it cannot be made or written.
+inline constexpr std::string_view kNoWorkHome = "Quorbix cannot keep its working files in ";
+inline constexpr std::string_view kNoWorkHomeHint =
+    "You can browse and read the help, but a command that needs its working files will end "
+    "the program.";
+
 // Help.
 inline constexpr std::string_view kHelpFailed = "The help viewer could not be started: ";
 inline constexpr std::string_view kReadme = "readme.txt";
+
 
 }  // namespace quorbix::text

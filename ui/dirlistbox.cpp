@@ -6,6 +6,7 @@
 
 #include "dirlist.h"
 #include "fileerror.h"
+#include "names.h"
 #include "uiglue.h"
 
 namespace {
@@ -27,25 +28,6 @@ DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
   connect(this, &QListWidget::itemActivated, this, &DirListBox::openItem);
 }
 
-std::string DirListBox::normalized(const std::string& path) {
-  std::vector<std::string> parts;
-  std::size_t pos = 0;
-  while (pos <= path.size()) {
-    std::size_t end = path.find('/', pos);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(pos, end - pos);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(std::move(part));
-    }
-    pos = end + 1;
-  }
-  std::string out;
-  for (const std::string& part : parts) out += "/" + part;
-  return out.empty() ? "/" : out;
-}
-
 bool DirListBox::canEnter(const std::string& dir) {
   try {
     (void)quorbix::listSubdirs(dir);
@@ -56,7 +38,7 @@ bool DirListBox::canEnter(const std::string& dir) {
 }
 
 void DirListBox::setPath(const std::string& path) {
-  path_ = normalized(path);
+  path_ = quorbix::normalizedPath(path);
   fill();
   emit changed();
 }

@@ -20,8 +20,6 @@ class DirListBox : public QListWidget {
 
   // Whether `dir` can be listed at all: a drive that fails this cannot be entered.
   static bool canEnter(const std::string& dir);
-  // An absolute path without "." and ".." parts, repeated or trailing "/".
-  static std::string normalized(const std::string& path);
 
  signals:
   void changed();

@@ -29,7 +29,7 @@ void FileListBox::refresh() {
   names_.clear();
   if (!dir_.empty()) {
     try {
-      names_ = quorbix::listFiles(dir_, pattern_);
+      names_ = quorbix::listFiles(dir_, pattern_, home_);
     } catch (const quorbix::FileError&) {
       // A directory that cannot be read offers no files.
     }

@@ -21,6 +21,11 @@ class FileListBox : public QListWidget {
   void setPattern(const std::string& pattern);
   // Reads the directory again, keeping the pattern.
   void refresh();
+  // The home of the program's working files: the list never offers them.
+  void setHiddenHome(const std::string& home) {
+    home_ = home;
+    refresh();
+  }
 
   // The name of entry i, byte for byte.
   const std::string& fileName(int i) const { return names_.at(static_cast<std::size_t>(i)); }
@@ -31,5 +36,6 @@ class FileListBox : public QListWidget {
  private:
   std::string dir_;
   std::string pattern_ = "*.*";
+  std::string home_;
   std::vector<std::string> names_;
 };

@@ -97,9 +97,16 @@ QFont windowFont(const QList<QLabel*>& fixedLabels) {
 }  // namespace
 
 frmMain::frmMain(QWidget* parent)
+    : frmMain(StartUp{quorbix::PosixFileOps().currentDir(), {}, 0}, parent) {}
+
+frmMain::frmMain(const StartUp& start, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
+      homeless_(start.homeError == 0 ? std::nullopt
+                                     : std::make_optional<quorbix::HomelessFileOps>(
+                                           posix_, start.homeDir, start.homeError)),
+      files_(homeless_ ? static_cast<quorbix::FileOps&>(*homeless_) : posix_),
       core_(*this, files_) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(qtext(quorbix::text::kTitleProgram));
@@ -109,13 +116,14 @@ frmMain::frmMain(QWidget* parent)
   setFont(windowFont({Label1, Label2, Label3, Label4, Label5}));
   centreOn(this, nullptr);
 
-  // The three lists start on the start-up directory, and the file list filters by the
-  // pattern field from the first reading on.
+  // The three lists start in the directory the program was started in (not in the home of
+  // the working files), and the file list filters by the pattern field from the first
+  // reading on.
   guarded(this, [&] {
     mounts_ = quorbix::listMounts();
     QStringList drives;
     for (const std::string& m : mounts_) drives.append(toQt(m));
-    const std::string cwd = files_.currentDir();
+    const std::string& cwd = start.listsDir;
     Drive1->blockSignals(true);
     Drive1->addItems(drives);
     Drive1->setCurrentIndex(Drive1->findText(toQt(quorbix::mountOf(mounts_, cwd))));
@@ -124,6 +132,7 @@ frmMain::frmMain(QWidget* parent)
   });
 
   guarded(this, [&] { core_.Form_Load(); });
+  File1->setHiddenHome(core_.state().homepath);
   Dir1->setFocus();
 }
 
@@ -411,7 +420,7 @@ int frmMain::messageBox(const std::string& prompt, const std::string& title,
 std::string frmMain::fileDialog(quorbix::DialogKind kind) {
   // The core loads the failure window, which owns the dialog, before it asks for it.
   if (!unname_) return {};
-  return unname_->cdgSave(kind);
+  return unname_->cdgSave(kind, toQt(Dir1->path()));
 }
 
 bool frmMain::startDetached(const std::vector<std::string>& argv) {

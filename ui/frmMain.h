@@ -5,9 +5,11 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "homelessfileops.h"
 #include "mainform.h"
 #include "posixfileops.h"
 #include "views.h"
@@ -25,7 +27,16 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Window
   Q_OBJECT
 
  public:
+  // How the program was started: where the lists start, and the home of the working files
+  // when it could not be made (then `homeError` is its errno and no working file is used).
+  struct StartUp {
+    std::string listsDir;
+    std::string homeDir;
+    int homeError = 0;
+  };
+  // Started in the current directory, which is also the home of the working files.
   explicit frmMain(QWidget* parent = nullptr);
+  explicit frmMain(const StartUp& start, QWidget* parent = nullptr);
   ~frmMain() override;
 
   quorbix::MainForm& core() { return core_; }
@@ -75,7 +86,9 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Window
   // Moves Drive1 to the mount that holds the directory list's path, raising no change.
   void followDrive();
 
-  quorbix::PosixFileOps files_;
+  quorbix::PosixFileOps posix_;
+  std::optional<quorbix::HomelessFileOps> homeless_;
+  quorbix::FileOps& files_;
   quorbix::MainForm core_;
   std::vector<std::string> mounts_;
   bool unloaded_ = false;

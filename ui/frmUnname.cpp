@@ -112,7 +112,7 @@ void frmUnname::setDialogAnswerForTests(std::function<QString(quorbix::DialogKin
   dialogAnswer() = std::move(answer);
 }
 
-std::string frmUnname::cdgSave(quorbix::DialogKind kind) {
+std::string frmUnname::cdgSave(quorbix::DialogKind kind, const QString& firstDir) {
   if (dialogAnswer()) return pathBytes(dialogAnswer()(kind));
 
   // Save Undo and Undo Previous use the dialog while this window is loaded but hidden; the
@@ -124,6 +124,8 @@ std::string frmUnname::cdgSave(quorbix::DialogKind kind) {
   dialog->setObjectName(QStringLiteral("cdgSave"));
   // Qt's own dialog, the same on every desktop (and one that tests can answer).
   dialog->setOption(QFileDialog::DontUseNativeDialog);
+  // Never the program's own working directory, which users need never see.
+  if (cdgSaveDir_.isEmpty()) cdgSaveDir_ = firstDir;
   if (!cdgSaveDir_.isEmpty()) dialog->setDirectory(cdgSaveDir_);
   const bool save = kind == quorbix::DialogKind::Save;
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -28,7 +28,9 @@ class frmUnname : public QDialog, public quorbix::UnnameView {
 
   // The shared file dialog: the Save dialog for kind Save, the Open dialog for kind Open.
   // The chosen full path as bytes, empty when the user cancelled.
-  std::string cdgSave(quorbix::DialogKind kind);
+  // The first use opens in `firstDir` (the folder the main window shows); later uses open
+  // in the folder last browsed.
+  std::string cdgSave(quorbix::DialogKind kind, const QString& firstDir = {});
 
   // Tests answer the file dialog with this instead of showing it: the path to choose, or an
   // empty text to cancel. An empty function brings the real dialog back.

@@ -44,7 +44,10 @@ TEST(Pattern, WildcardsSeparatedBySemicolons) {
 
 TEST(FileList, OffersWhatCanBeRenamed) {
   TempDir dir;
-  for (const char* n : {"b.txt", "A.txt", ".hidden", "c.TXT", "ro.txt", "a>b.txt", "new\nline"}) {
+  // Only a name whose working-file line could be misread is left out: "a>b.txt" and
+  // "x >.txt" are ordinary names, "a > b.txt", "x >" and "cr\rname" are not.
+  for (const char* n : {"b.txt", "A.txt", ".hidden", "c.TXT", "ro.txt", "a>b.txt", "new\nline",
+                        "cr\rname", "a > b.txt", "x >", "x >.txt"}) {
     writeFile(dir / n, "x");
   }
   ::chmod((dir / "ro.txt").c_str(), 0444);
@@ -54,12 +57,29 @@ TEST(FileList, OffersWhatCanBeRenamed) {
   ASSERT_EQ(::symlink("nowhere", (dir / "dangling.txt").c_str()), 0);
   writeFile(dir / "caf\xe9.txt", "x");
 
-  EXPECT_EQ(listFiles(dir.path(), "*.*"),
-            (Lines{".hidden", "A.txt", "b.txt", "c.TXT", "caf\xe9.txt", "link.txt"}));
+  EXPECT_EQ(listFiles(dir.path(), "*.*"), (Lines{".hidden", "A.txt", "a>b.txt", "b.txt", "c.TXT",
+                                                 "caf\xe9.txt", "link.txt", "x >.txt"}));
   EXPECT_EQ(listFiles(dir.path(), "*.txt"),
-            (Lines{"A.txt", "b.txt", "c.TXT", "caf\xe9.txt", "link.txt"}));
+            (Lines{"A.txt", "a>b.txt", "b.txt", "c.TXT", "caf\xe9.txt", "link.txt", "x >.txt"}));
   EXPECT_THROW(listFiles(dir / "missing", "*.*"), FileError);
   EXPECT_EQ(listSubdirs(dir.path()), (Lines{"dirlink.txt", "folder.txt"}));
+}
+
+TEST(FileList, NeverOffersTheProgramsOwnWorkingFiles) {
+  TempDir home;
+  const Lines working{"newname", "oldname", "renlist", "undolist", "unnameable"};
+  for (const std::string& n : working) writeFile(home / n, "x");
+  writeFile(home / "photo.jpg", "x");
+  writeFile(home / "Renlist", "x");  // another name, though it differs only in case
+  ::mkdir((home / "sub").c_str(), 0755);
+  for (const std::string& n : working) writeFile(home / ("sub/" + n), "x");
+
+  EXPECT_EQ(listFiles(home.path(), "*.*", home.path()), (Lines{"photo.jpg", "Renlist"}));
+  // Another spelling of the same directory is the same home.
+  EXPECT_EQ(listFiles(home.dir(), "*.*", home.path() + "/sub/.."), (Lines{"photo.jpg", "Renlist"}));
+  // Elsewhere such names are the user's own files.
+  EXPECT_EQ(listFiles(home / "sub", "*.*", home.path()), working);
+  EXPECT_EQ(listFiles(home.path(), "*.*").size(), 7u);
 }
 
 TEST(Mounts, RootAlwaysAndLongestPrefixHolds) {

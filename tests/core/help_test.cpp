@@ -17,6 +17,8 @@ TEST(HelpCommand, ViewerAndFile) {
             (Argv{"xdg-open", "readme.txt"}));
   EXPECT_EQ(helpCommand(false, false, "/usr/share/quorbix/readme.txt"),
             (Argv{"xdg-open", "/usr/share/quorbix/readme.txt"}));
+  // Found nowhere: the viewer still gets a file name, and says itself that it is missing.
+  EXPECT_EQ(helpCommand(false, false, ""), (Argv{"xdg-open", "readme.txt"}));
 }
 
 TEST_F(CoreFixture, ReadmeOpensTheLocalCopyElseTheInstalledOne) {

@@ -75,6 +75,73 @@ TEST(SplitLine, FirstSeparatorSplits) {
   EXPECT_FALSE(splitLine("a >b"));
 }
 
+// Every name the file list offers must come back whole from a "renlist" line (old name on
+// the left) and from its undo line (new name on the left); each name it refuses would not.
+TEST(LineSafeName, ExactlyTheNamesThatSplitBackWhole) {
+  struct Row {
+    const char* name;
+    bool safe;
+  };
+  const Row rows[] = {
+      {"plain.txt", true}, {"c>d.txt", true}, {">start", true},    {"end>", true},
+      {"x >.txt", true},   {"> b", true},     {"a  b", true},      {"a > b.txt", false},
+      {"x >", false},      {" >", false},     {"cr\rname", false}, {"lf\nname", false},
+      {"a >> b", true},    {"a> b", true},    {"tail ", true},     {" > ", false},
+  };
+  const char* others[] = {"o.txt", "a ", "> b", "x>", " lead"};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(isLineSafeName(row.name), row.safe);
+    bool whole = true;
+    for (const char* other : others) {
+      auto left = splitLine(joinLine(row.name, other));
+      auto right = splitLine(joinLine(other, row.name));
+      whole = whole && left && left->oldName == row.name && left->newName == other && right &&
+              right->oldName == other && right->newName == row.name;
+    }
+    if (row.safe) EXPECT_TRUE(whole) << "a safe name came back changed";
+    if (!row.safe && std::string_view(row.name).find_first_of("\r\n") == std::string::npos) {
+      EXPECT_FALSE(whole) << "the name is refused although every line splits back";
+    }
+  }
+}
+
+TEST(NormalizedPath, TextOnly) {
+  struct Row {
+    const char* path;
+    const char* normalized;
+  };
+  const Row rows[] = {{"/", "/"},           {"/a/b/", "/a/b"},     {"//a//b", "/a/b"},
+                      {"/a/./b", "/a/b"},   {"/a/b/../c", "/a/c"}, {"/..", "/"},
+                      {"/a/../../b", "/b"}, {"/a/b/..", "/a"},     {"/a/.hidden", "/a/.hidden"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(normalizedPath(row.path), row.normalized);
+  }
+}
+
+TEST(UndoFileDir, RelativeLinesStartAtTheUndoFilesFolder) {
+  struct Row {
+    const char* undoFile;
+    const char* firstLine;
+    const char* dir;
+  };
+  const Row rows[] = {
+      {"/home/me/Photos/BATCH.und", "/home/me/Photos/", "/home/me/Photos/"},
+      {"/home/me/Photos/BATCH.und", "/mnt/Card/DCIM", "/mnt/Card/DCIM"},  // absolute: as read
+      {"/home/me/Photos/BATCH.und", "Batch/", "/home/me/Photos/Batch/"},
+      {"/home/me/Photos/BATCH.und", "Batch", "/home/me/Photos/Batch/"},
+      {"/home/me/Photos/BATCH.und", "./", "/home/me/Photos/"},
+      {"/home/me/Photos/BATCH.und", ".", "/home/me/Photos/"},
+      {"/home/me/Photos/BATCH.und", "../Music/", "/home/me/Music/"},
+      {"/BATCH.und", "Batch/", "/Batch/"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.undoFile) + " + " + row.firstLine);
+    EXPECT_EQ(undoFileDir(row.undoFile, row.firstLine), row.dir);
+  }
+}
+
 TEST(BatchPath, AppendsOneSeparator) {
   EXPECT_EQ(batchPath("/home/ann/data"), "/home/ann/data/");
   EXPECT_EQ(batchPath("/"), "/");

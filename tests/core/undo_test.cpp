@@ -189,6 +189,51 @@ TEST_F(Undo, UndoFileCannotReachOutsideItsDirectory) {
   EXPECT_EQ(windows.unname->items.size(), 3u) << "the blank line fails as one entry too";
 }
 
+// A relative directory line is taken from the undo file's own folder, so a folder moved
+// together with its undo file can still be undone; the lists show that directory.
+TEST_F(Undo, RelativeDirectoryLineStartsAtTheUndoFilesFolder) {
+  renameBatch();
+  const std::string moved = home / "Moved";
+  ASSERT_EQ(::mkdir(moved.c_str(), 0755), 0);
+  ASSERT_EQ(::rename(photos.c_str(), (moved + "/Photos").c_str()), 0);
+  writeFile(moved + "/BATCH.und", "Photos/\r\npic1.jpg > a.jpg\r\npic2.jpg > b.jpg\r\n");
+  windows.dialogAnswers = {moved + "/BATCH.und"};
+  core.Cmdundoprev_Click();
+  EXPECT_EQ(core.state().path, moved + "/Photos/");
+  EXPECT_EQ(windows.dir, moved + "/Photos/") << "the directory list shows where the renames go";
+  core.frmShownames().cmdOk_Click();
+  EXPECT_EQ(listDir(moved + "/Photos"), (Lines{"a.jpg", "b.jpg"}));
+  EXPECT_EQ(readFile(moved + "/Photos/b.jpg"), "B");
+}
+
+// ">" is an ordinary character of a name; only the " > " between two names separates.
+TEST_F(Undo, NamesHoldingGreaterThanRenameAndUndo) {
+  writeFile(photos + "/c>d.txt", "CD");
+  writeFile(photos + "/x >.txt", "X");
+  windows.showFiles({"c>d.txt", "x >.txt"}, {"c>d.txt", "x >.txt"});
+  windows.txtName = "*_#";
+  windows.combo = "1";
+  core.cmdRename_Click();
+  core.frmShownames().cmdOk_Click();
+  EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg", "c>d_1.txt", "x >_2.txt"}));
+  EXPECT_EQ(readFile(home / "undolist"), "c>d_1.txt > c>d.txt\r\nx >_2.txt > x >.txt\r\n");
+  core.cmdUndo_Click();
+  core.frmShownames().cmdOk_Click();
+  EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg", "c>d.txt", "x >.txt"}));
+  EXPECT_EQ(readFile(photos + "/c>d.txt"), "CD");
+}
+
+// A new name its undo line could not carry back (only an edited list holds one) fails
+// before anything is renamed, so its undo can never rename another file.
+TEST_F(Undo, NewNamesTheUndoLineCannotCarryFail) {
+  writeFile(home / "renlist", "a.jpg > a >\r\nb.jpg > b > c\r\n");
+  core.state().path = photos + "/";
+  core.frmShownames().cmdOk_Click();
+  EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg"}));
+  EXPECT_EQ(readFile(home / "undolist"), "");
+  EXPECT_EQ(windows.unname->items, (Lines{"a.jpg > a >", "b.jpg > b > c"}));
+}
+
 TEST_F(Undo, UndoPreviousCancelledStopsBeforeGoingHome) {
   core.Cmdundoprev_Click();
   EXPECT_TRUE(windows.boxes.empty());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts quorbix on its own Xvfb display in a fresh directory and works it only with key
-# presses, as a user would: open the folder of files, select them all, type a template,
-# Rename, confirm; then UNDO, Yes, confirm; then EXIT. Checks the names on disk after each.
+# Starts quorbix on its own Xvfb display from inside a folder of files, as a user starting it
+# from a shell in the folder of photos would, and works it only with key presses: select them
+# all, type a template, Rename, confirm; then UNDO, Yes, confirm; then EXIT. Checks the names
+# on disk after each, and that the working files lived in their own home, not in the folder.
 # Usage: rename_undo.sh path/to/quorbix
 set -euo pipefail
 
@@ -53,8 +54,11 @@ export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
-# The start-up directory (home of the working files) holds the folder of files to rename.
+# The program is started in the folder of files; its working files belong under
+# XDG_STATE_HOME.
 mkdir "$work/files"
+export XDG_STATE_HOME=$work/state
+home=$XDG_STATE_HOME/quorbix/1
 for f in alpha.txt beta.txt gamma.jpg; do echo "$f" >"$work/files/$f"; done
 
 names() { (cd "$work/files" && ls -A | tr '\n' ' '); }
@@ -67,13 +71,12 @@ focus_window() {
   xdotool windowfocus --sync "$wid"
 }
 
-(cd "$work" && exec "$bin") >"$work/quorbix.log" 2>&1 &
+(cd "$work/files" && exec "$bin") >"$work/quorbix.log" 2>&1 &
 prog_pid=$!
 focus_window "QUORBIX"
 
-# The focus starts on the directory list: its last entry is the folder "files"; Enter opens it.
-xdotool key --delay 50 End Return
-# Tab to the file list, select everything, Tab to the name field and type the template.
+# The lists start in the folder the program was started in. From the directory list, Tab to
+# the file list, select everything, Tab to the name field and type the template.
 xdotool key --delay 50 Tab ctrl+a Tab
 xdotool type --delay 30 'new#'
 xdotool key alt+r
@@ -84,6 +87,7 @@ expected="new1.txt new2.txt new3.jpg "
 wait_for "the renames ($expected)" test "$(names)" = "$expected"
 [ "$(cat "$work/files/new2.txt")" = "beta.txt" ] || fail "new2.txt does not hold beta.txt's data"
 echo "renamed: $(names)"
+[ -f "$home/undolist" ] || fail "no undo journal in the home of the working files, $home"
 
 focus_window "QUORBIX"
 xdotool key alt+u
@@ -102,6 +106,8 @@ xdotool key alt+x
 wait_for "the program to end" bash -c "! kill -0 $prog_pid 2>/dev/null"
 prog_pid=
 for f in oldname newname renlist undolist; do
-  [ ! -e "$work/$f" ] || fail "working file $f left behind after EXIT"
+  [ ! -e "$home/$f" ] || fail "working file $f left behind after EXIT"
 done
+expected="alpha.txt beta.txt gamma.jpg "
+[ "$(names)" = "$expected" ] || fail "something of Quorbix was left in the folder of files"
 echo "PASS"

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -85,6 +86,8 @@ class TestFrmMain : public QObject {
   void enterAndEscapeStartNothing();
   void illegalCharacterSelectsField();
   void closingDeletesWorkingFiles();
+  void startsWhereStartedAndHidesItsWorkingFiles();
+  void fileDialogFirstOpensWhereTheListsAre();
 
  private:
   template <typename T>
@@ -478,6 +481,47 @@ void TestFrmMain::closingDeletesWorkingFiles() {
   QVERIFY(!main_->isVisible());
   QStringList left = QDir(home_->path()).entryList(QDir::Files);
   QCOMPARE(left, QStringList{"unnameable"});
+}
+
+// Started from a shell in a folder of photos, the program lists that folder, while its
+// working files live in a home of their own that it never offers for renaming.
+void TestFrmMain::startsWhereStartedAndHidesItsWorkingFiles() {
+  QTemporaryDir photos;
+  touch(photos.path(), "a.jpg");
+  for (const char* name : {"oldname", "renlist", "unnameable", "mine.txt"}) {
+    touch(home_->path(), name);
+  }
+  main_.reset();
+  main_ = std::make_unique<frmMain>(
+      frmMain::StartUp{QFile::encodeName(photos.path()).toStdString(), {}, 0});
+  QCOMPARE(main_->dirPath(), QFile::encodeName(photos.path()).toStdString());
+  QCOMPARE(shown(child<QListWidget>("File1")), QStringList{"a.jpg"});
+  QCOMPARE(main_->core().state().homepath, QFile::encodeName(home_->path()).toStdString());
+
+  main_->setDirPath(QFile::encodeName(home_->path()).toStdString());
+  QCOMPARE(shown(child<QListWidget>("File1")), QStringList{"mine.txt"});
+}
+
+// The file dialog first opens in the folder the directory list shows, never in the home of
+// the working files; after that in the folder last browsed.
+void TestFrmMain::fileDialogFirstOpensWhereTheListsAre() {
+  QTemporaryDir photos;
+  QTemporaryDir elsewhere;
+  main_->setDirPath(QFile::encodeName(photos.path()).toStdString());
+  QStringList opened;
+  auto browseTo = [&](const QString& dir) {
+    quorbix::uitest::answerNext<QFileDialog>([&opened, dir](QFileDialog* dialog) {
+      opened.append(dialog->directory().absolutePath());
+      if (!dir.isEmpty()) dialog->setDirectory(dir);
+      dialog->reject();
+    });
+  };
+  browseTo(elsewhere.path());
+  main_->core().cmdSaveUndo_Click();
+  browseTo({});
+  main_->core().Cmdundoprev_Click();
+  QCOMPARE(opened, (QStringList{QDir(photos.path()).absolutePath(),
+                                QDir(elsewhere.path()).absolutePath()}));
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -152,15 +152,7 @@ struct Shown {
   QString text;
 };
 
-// Answers the next modal box of type T as soon as it is up.
-template <typename T>
-void answerNext(const std::function<void(T*)>& answer) {
-  QTimer::singleShot(0, [answer] {
-    auto* box = qobject_cast<T*>(QApplication::activeModalWidget());
-    QVERIFY2(box != nullptr, "a modal box is shown");
-    answer(box);
-  });
-}
+using quorbix::uitest::answerNext;
 
 }  // namespace
 

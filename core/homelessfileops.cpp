@@ -1,0 +1,45 @@
+#include "homelessfileops.h"
+
+#include "fileerror.h"
+
+namespace quorbix {
+
+HomelessFileOps::HomelessFileOps(FileOps& files, std::string home, int error)
+    : files_(files), home_(std::move(home)), error_(error) {}
+
+void HomelessFileOps::refuse(const char* operation, const std::string& name) const {
+  throw FileError(operation, home_ + "/" + name, error_);
+}
+
+std::unique_ptr<LineReader> HomelessFileOps::openRead(const std::string& name) {
+  if (workingFile(name)) refuse("Opening for reading", name);
+  return files_.openRead(name);
+}
+
+std::unique_ptr<LineWriter> HomelessFileOps::openWrite(const std::string& name) {
+  if (workingFile(name)) refuse("Creating", name);
+  return files_.openWrite(name);
+}
+
+std::unique_ptr<Journal> HomelessFileOps::openJournal(const std::string& name) {
+  if (workingFile(name)) refuse("Creating", name);
+  return files_.openJournal(name);
+}
+
+int HomelessFileOps::appendLine(const std::string& name, std::string_view line) {
+  if (workingFile(name)) return error_;
+  return files_.appendLine(name, line);
+}
+
+bool HomelessFileOps::remove(const std::string& name) {
+  // Never a file of the current directory that merely shares a working file's name.
+  if (workingFile(name)) return false;
+  return files_.remove(name);
+}
+
+bool HomelessFileOps::exists(const std::string& name) {
+  if (workingFile(name)) return false;
+  return files_.exists(name);
+}
+
+}  // namespace quorbix
