@@ -22,7 +22,9 @@ need_packages() {
   fi
 }
 
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev)
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev scdoc)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xdotool x11-utils desktop-file-utils
-               clang libclang-rt-14-dev dpkg-dev file)
+               clang libclang-rt-14-dev dpkg-dev file appstream lintian)
+# packaging/build-deb: Debian's build flags, dpkg-shlibdeps and file for the Depends line.
+DEB_PACKAGES=(dpkg-dev file)
 BENCH_PACKAGES=(libbenchmark-dev)
