@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Usage: install_test.sh CMAKE BUILD_DIR SOURCE_README DESKTOP_FILE_VALIDATE
-# Installs BUILD_DIR into a fresh temporary prefix and checks the install tree.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION DESKTOP_FILE_VALIDATE APPSTREAMCLI
+# Installs BUILD_DIR into a fresh temporary prefix and checks what a user and a distribution
+# get: the program, readme.txt, the desktop entry, the AppStream metadata, the icons, the
+# Dolphin service menu, the manual page, the copyright file and the changelog.
+# desktop-file-validate must be there; appstreamcli is run when it is there.
 set -uo pipefail
 
-cmake_cmd=$1 build_dir=$2 source_readme=$3 validate=$4
+cmake_cmd=$1 build_dir=$2 source_dir=$3 version=$4 validate=$5 appstreamcli=$6
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorbix-install.XXXXXX") || exit 1
-prefix=$tmp/prefix
+# A /usr-style prefix under a root of its own, the layout `appstreamcli validate-tree` reads.
+root=$tmp/root
+prefix=$root/usr
+app_id=org.quorbix.Quorbix
 
 # `cmake --install` always records what it installed in install_manifest.txt of the build
 # tree; keep the one that is there (from an earlier install or cpack) and put it back, so the
@@ -40,13 +47,39 @@ fi
 
 bin=$prefix/bin/quorbix
 readme=$prefix/share/quorbix/readme.txt
-desktop=$prefix/share/applications/quorbix.desktop
-icon=$prefix/share/icons/hicolor/32x32/apps/quorbix.png
+desktop=$prefix/share/applications/$app_id.desktop
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+servicemenu=$prefix/share/kio/servicemenus/$app_id.servicemenu.desktop
+manpage=$prefix/share/man/man1/quorbix.1.gz
+copyright=$prefix/share/doc/quorbix/copyright
+changelog=$prefix/share/doc/quorbix/changelog.gz
+
+have_validator=1
+if ! command -v "$validate" >/dev/null 2>&1; then
+  fail "desktop-file-validate not found (Debian package desktop-file-utils)"
+  have_validator=0
+fi
+# desktop-file-validate prints nothing for a clean file; a hint or a warning is a failure too.
+validate_desktop() {
+  local out
+  [ "$have_validator" -eq 1 ] || return 0
+  if ! out=$("$validate" "$1" 2>&1) || [ -n "$out" ]; then
+    echo "$out"
+    fail "desktop-file-validate $1"
+  fi
+}
+
+# A gzip header without a timestamp (MTIME, 4 bytes at offset 4, zero) and without the original
+# file name (FNAME, bit 3 of FLG at offset 3), so the file is the same on every build.
+check_gzip_reproducible() {
+  [ "$(od -An -tx1 -j4 -N4 "$1" | tr -d ' \n')" = 00000000 ] || fail "$1 holds a timestamp"
+  [ $(($(od -An -tu1 -j3 -N1 "$1") & 8)) -eq 0 ] || fail "$1 holds a file name"
+}
 
 [ -f "$bin" ] && [ -x "$bin" ] || fail "no executable $bin"
 
 if [ -f "$readme" ] && [ ! -L "$readme" ]; then
-  cmp -s "$readme" "$source_readme" || fail "$readme differs from $source_readme"
+  cmp -s "$readme" "$source_dir/readme.txt" || fail "$readme differs from the source's readme.txt"
   # Every line ends in CR LF, the last one included.
   lines=$(tr -cd '\n' <"$readme" | wc -c)
   crlf_lines=$(grep -c $'\r$' "$readme")
@@ -58,32 +91,158 @@ else
   fail "no regular file $readme"
 fi
 
+# The desktop entry is named after the AppStream id; the old name is gone.
+[ ! -e "$prefix/share/applications/quorbix.desktop" ] ||
+  fail "the old desktop entry quorbix.desktop is still installed"
 if [ -f "$desktop" ]; then
-  if ! command -v "$validate" >/dev/null 2>&1; then
-    fail "desktop-file-validate not found (Debian package desktop-file-utils)"
-  elif ! out=$("$validate" "$desktop" 2>&1) || [ -n "$out" ]; then
-    echo "$out"
-    fail "desktop-file-validate $desktop"
-  fi
+  validate_desktop "$desktop"
   # The entry must start the installed program and name the installed icon.
   grep -qx 'Exec=quorbix' "$desktop" || fail "$desktop: Exec is not quorbix"
   grep -qx 'Icon=quorbix' "$desktop" || fail "$desktop: Icon is not quorbix"
+  # A desktop could make a program that claims folders the default for opening them.
+  if grep -q '^MimeType=' "$desktop"; then
+    fail "$desktop claims MIME types: $(grep '^MimeType=' "$desktop")"
+  fi
 else
   fail "no $desktop"
 fi
 
-if [ -f "$icon" ]; then
-  # PNG signature, then the IHDR chunk: width and height 32.
-  [ "$(od -An -tx1 -N8 "$icon" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$icon is not a PNG"
-  [ "$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' \n')" = 0000002000000020 ] ||
-    fail "$icon is not 32x32"
+if [ -f "$servicemenu" ]; then
+  validate_desktop "$servicemenu"
+  grep -q '^MimeType=\(.*;\)\?inode/directory;' "$servicemenu" ||
+    fail "$servicemenu is not offered on folders"
+  actions=$(sed -n 's/^Actions=//p' "$servicemenu")
+  [ -n "$actions" ] || fail "$servicemenu has no Actions"
+  for action in ${actions//;/ }; do
+    group=$(sed -n "/^\[Desktop Action $action\]/,/^\[/p" "$servicemenu")
+    grep -qx 'Name=Rename Files with Quorbix' <<<"$group" ||
+      fail "$servicemenu: action $action is not named \"Rename Files with Quorbix\""
+    # %f: the one folder right-clicked, as the DIRECTORY argument.
+    grep -qx 'Exec=quorbix %f' <<<"$group" ||
+      fail "$servicemenu: action $action does not run quorbix on the folder"
+  done
 else
-  fail "no $icon"
+  fail "no $servicemenu"
+fi
+
+if [ -f "$metainfo" ]; then
+  grep -q "<id>$app_id</id>" "$metainfo" || fail "$metainfo: the id is not $app_id"
+  # Software centres find the menu entry and the program through these two.
+  launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+  [ -n "$launchable" ] && [ -f "$prefix/share/applications/$launchable" ] ||
+    fail "$metainfo: the launchable \"$launchable\" is not an installed desktop entry"
+  binary=$(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo")
+  [ -n "$binary" ] && [ -x "$prefix/bin/$binary" ] ||
+    fail "$metainfo: the provided binary \"$binary\" is not installed"
+  grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+    fail "$metainfo: the licence is not GPL-3.0-or-later"
+  # The newest release, the first one listed, is the version being built.
+  newest=$(grep -o '<release [^>]*>' "$metainfo" | head -n 1)
+  grep -q "version=\"$version\"" <<<"$newest" ||
+    fail "$metainfo: the newest release ($newest) is not $version"
+  release_date=$(sed -n 's/.*date="\([0-9-]*\)".*/\1/p' <<<"$newest")
+  if command -v "$appstreamcli" >/dev/null 2>&1; then
+    # Clean means no error and no warning; the pedantic and info notes are allowed.
+    out=$("$appstreamcli" validate --no-net "$metainfo" 2>&1)
+    rc=$?
+    if [ "$rc" -ne 0 ] || grep -q '^[EW]:' <<<"$out"; then
+      echo "$out"
+      fail "appstreamcli validate --no-net $metainfo"
+    fi
+    # The whole tree: the metainfo together with the desktop entry and the icons it leads to.
+    out=$("$appstreamcli" validate-tree --no-net "$root" 2>&1)
+    rc=$?
+    if [ "$rc" -ne 0 ] || grep -q '^[EW]:' <<<"$out"; then
+      echo "$out"
+      fail "appstreamcli validate-tree --no-net $root"
+    fi
+  else
+    echo "SKIP: appstreamcli not found (Debian package appstream); metainfo not validated"
+  fi
+else
+  fail "no $metainfo"
+  release_date=
+fi
+
+# Each hicolor size is a PNG of that size; the scalable one is an SVG.
+for size in 16 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/quorbix.png
+  if [ -f "$icon" ]; then
+    # PNG signature, then the IHDR chunk's width and height.
+    [ "$(od -An -tx1 -N8 "$icon" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$icon is not a PNG"
+    [ "$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' \n')" = "$(printf '%08x%08x' "$size" "$size")" ] ||
+      fail "$icon is not ${size}x${size}"
+  else
+    fail "no $icon"
+  fi
+done
+svg=$prefix/share/icons/hicolor/scalable/apps/quorbix.svg
+if [ -f "$svg" ]; then
+  grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$svg" || fail "$svg is not an SVG"
+else
+  fail "no $svg"
+fi
+# Each size is drawn for itself: no two sizes are the same picture scaled.
+[ "$(for size in 16 32 48 64 128 256; do
+       cksum <"$prefix/share/icons/hicolor/${size}x${size}/apps/quorbix.png" 2>/dev/null
+     done | sort -u | wc -l)" -eq 6 ] || fail "two hicolor icons are the same file"
+
+if [ -f "$manpage" ]; then
+  check_gzip_reproducible "$manpage"
+  if page=$(gzip -dc "$manpage"); then
+    # The title line names the page and carries the release date, not the build date.
+    th=$(grep -m1 '^\.TH' <<<"$page")
+    grep -q '^\.TH "quorbix" "1"' <<<"$th" || fail "$manpage: title line is $th"
+    [ -z "$release_date" ] || grep -q "\"$release_date\"" <<<"$th" ||
+      fail "$manpage: the date in $th is not the release date $release_date"
+    for section in NAME SYNOPSIS OPTIONS WINDOWS "TEMPLATE RULES" "WORKING FILES" "UNDO FILES" \
+                   "EXIT STATUS" FILES "SEE ALSO"; do
+      grep -q "^\.SH \"\?$section\"\?\$" <<<"$page" || fail "$manpage has no section $section"
+    done
+    for option in --help --version; do
+      grep -q -- "$option" <<<"$page" || fail "$manpage does not describe $option"
+    done
+    # lintian reads the page with man's warnings on; so does this test where man is there.
+    if command -v man >/dev/null 2>&1; then
+      warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manpage" \
+                 2>&1 >/dev/null)
+      [ -z "$warnings" ] || {
+        echo "$warnings"
+        fail "man reports problems in $manpage"
+      }
+    fi
+  else
+    fail "$manpage is not gzip"
+  fi
+else
+  fail "no $manpage"
+fi
+
+if [ -f "$copyright" ]; then
+  head -n 1 "$copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "$copyright is not in the machine-readable format"
+  grep -qx 'License: GPL-3+' "$copyright" || fail "$copyright does not give GPL-3+"
+  grep -q '/usr/share/common-licenses/GPL-3' "$copyright" ||
+    fail "$copyright does not point to the licence text"
+else
+  fail "no $copyright"
+fi
+cmp -s "$source_dir/LICENSE" /usr/share/common-licenses/GPL-3 2>/dev/null ||
+  [ ! -e /usr/share/common-licenses/GPL-3 ] || fail "LICENSE is not the text of the GPL version 3"
+
+if [ -f "$changelog" ]; then
+  check_gzip_reproducible "$changelog"
+  top=$(gzip -dc "$changelog" | head -n 1)
+  grep -q "^quorbix ($version) [a-z-]*; urgency=[a-z]*\$" <<<"$top" ||
+    fail "$changelog: the newest entry is \"$top\", not version $version"
+else
+  fail "no $changelog"
 fi
 
 if [ "$failures" -ne 0 ]; then
   echo "Install tree:"
-  (cd "$prefix" && find . | sort)
+  (cd "$root" && find . | sort)
   exit 1
 fi
 echo "install tree OK"
