@@ -78,5 +78,23 @@ inline constexpr std::string_view kNoWorkHomeHint =
 inline constexpr std::string_view kHelpFailed = "The help viewer could not be started: ";
 inline constexpr std::string_view kReadme = "readme.txt";
 
+// Why a rename fails, foreseen in the confirmation list and given in the failure list. The
+// names go before or between the pieces.
+inline constexpr std::string_view kReasonExists = "A file named ";
+inline constexpr std::string_view kReasonExistsEnd = " already exists.";
+inline constexpr std::string_view kReasonEarlierEntry = " is the new name of an earlier entry too.";
+inline constexpr std::string_view kReasonGone = " is no longer in this directory.";
+inline constexpr std::string_view kReasonNotAllowed = "This new name is not allowed here.";
+inline constexpr std::string_view kReasonNotAPair =
+    "This line is not an old name and a new name with \" > \" between them.";
+inline constexpr std::string_view kReasonPermission =
+    "Permission denied: you may not rename files in this directory.";
+inline constexpr std::string_view kReasonNotPermitted =
+    "The system does not allow this file to be renamed.";
+inline constexpr std::string_view kReasonReadOnly =
+    "This directory is on a file system that cannot be written to.";
+inline constexpr std::string_view kReasonTooLong = "The name is too long for this file system.";
+inline constexpr std::string_view kReasonRefused = "The file system refused the name.";
+inline constexpr std::string_view kReasonSystem = "The system refused the rename: ";
 
 }  // namespace quorbix::text

@@ -1,0 +1,261 @@
+#include "foresight.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "names.h"
+#include "texts.h"
+
+#ifndef EXFAT_SUPER_MAGIC
+#define EXFAT_SUPER_MAGIC 0x2011BAB0
+#endif
+
+namespace quorbix {
+
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Without a name to try, the directory's own marks decide: a case-folding directory
+// (ext4, f2fs, tmpfs) carries FS_CASEFOLD_FL, and FAT and exFAT always ignore case.
+bool markedAsIgnoringCase(int dirfd) {
+  int flags = 0;
+  if (::ioctl(dirfd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0) return true;
+  struct statfs fs;
+  if (::fstatfs(dirfd, &fs) != 0) return false;
+  return fs.f_type == MSDOS_SUPER_MAGIC || fs.f_type == EXFAT_SUPER_MAGIC;
+}
+
+// Looks up an entry under its name with the letter case changed: the same file under both
+// names means the directory ignores case. A second hard link can look the same, so only a
+// directory or a file with one link decides; otherwise the next name is tried.
+bool ignoresCase(int dirfd, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    std::string other = upperAscii(name);
+    if (other == name) other = lowerAscii(name);
+    if (other == name) continue;
+    struct stat entry, flipped;
+    if (::fstatat(dirfd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (::fstatat(dirfd, other.c_str(), &flipped, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!sameFile(entry, flipped)) return false;
+    if (S_ISDIR(entry.st_mode) || entry.st_nlink == 1) return true;
+  }
+  return markedAsIgnoringCase(dirfd);
+}
+
+// Every name in the directory; nothing when it cannot be read.
+std::optional<std::vector<std::string>> listNames(int dirfd) {
+  int fd = ::dup(dirfd);
+  if (fd < 0) return std::nullopt;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  ::rewinddir(dir);  // the copy shares its position with `dirfd`
+  std::vector<std::string> names;
+  bool complete = true;
+  while (true) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      complete = errno == 0;
+      break;
+    }
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  if (!complete) return std::nullopt;
+  return names;
+}
+
+// The names of `lines` that the directory holds, each looked up once.
+std::vector<std::string> probeNames(int dirfd, std::span<const std::string> lines) {
+  std::vector<std::string> found;
+  std::unordered_set<std::string> asked;
+  for (const std::string& line : lines) {
+    auto pair = splitLine(line);
+    if (!pair) continue;
+    for (std::string* name : {&pair->oldName, &pair->newName}) {
+      if (!isPlainName(*name) || !asked.insert(*name).second) continue;
+      struct stat st;
+      if (::fstatat(dirfd, name->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) found.push_back(*name);
+    }
+  }
+  return found;
+}
+
+int accessErrno(int dirfd, int mode) {
+  return ::faccessat(dirfd, ".", mode, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// The names of the directory during the replay, as the file system compares them, each with
+// the entry that gave it (kBeforeBatch for a name the directory held already).
+class NameTable {
+ public:
+  static constexpr int kBeforeBatch = -1;
+
+  NameTable(bool ignoresCase, std::size_t size) : fold_(ignoresCase) { names_.reserve(size); }
+
+  // The name as the directory compares it, valid as long as the table and `name` are.
+  std::string_view key(std::string_view name) {
+    if (!fold_) return name;
+    folded_.push_back(lowerAscii(name));  // a deque never moves what it holds
+    return folded_.back();
+  }
+  const int* find(std::string_view key) const {
+    auto at = names_.find(key);
+    return at == names_.end() ? nullptr : &at->second;
+  }
+  void add(std::string_view key, int entry) { names_.insert_or_assign(key, entry); }
+  void remove(std::string_view key) { names_.erase(key); }
+
+ private:
+  bool fold_;
+  std::deque<std::string> folded_;
+  std::unordered_map<std::string_view, int> names_;
+};
+
+// A bare name as long as a path cannot even be handed to the system.
+bool tooLongForAPath(const std::string& name) { return name.size() >= PATH_MAX; }
+
+// One rename against the table, with the checks in the order the rename primitive and the
+// system make them, so the first failure found is the one the rename will get.
+Foreseen replayRename(const NamePair& pair, int entry, const DirSnapshot& dir, NameTable& table) {
+  const std::string& oldName = pair.oldName;
+  const std::string& newName = pair.newName;
+  const auto limit = static_cast<std::size_t>(dir.nameMax);
+  if (!isPlainName(oldName) || !isPlainName(newName)) return {EINVAL};
+  if (tooLongForAPath(oldName) || tooLongForAPath(newName)) return {ENAMETOOLONG};
+  if (dir.searchErrno != 0) return {dir.searchErrno};
+  std::string_view oldKey = table.key(oldName);
+  if (oldName == newName) {
+    // Nothing is renamed; it succeeds for a file that is there.
+    if (oldName.size() > limit) return {ENAMETOOLONG};
+    return {table.find(oldKey) != nullptr ? 0 : ENOENT};
+  }
+  if (dir.writeErrno == EROFS) return {EROFS};
+  if (oldName.size() > limit) return {ENAMETOOLONG};
+  if (table.find(oldKey) == nullptr) return {ENOENT};
+  if (newName.size() > limit) return {ENAMETOOLONG};
+  std::string_view newKey = table.key(newName);
+  // A new name that differs from the old one in case only names the file itself where
+  // the directory ignores case: that rename goes through.
+  if (const int* taken = table.find(newKey); taken != nullptr && newKey != oldKey) {
+    return {EEXIST, *taken};
+  }
+  if (dir.writeErrno != 0) return {dir.writeErrno};
+  table.remove(oldKey);
+  table.add(newKey, entry);
+  return {};
+}
+
+}  // namespace
+
+DirSnapshot takeSnapshot(const std::string& dir, std::span<const std::string> lines) {
+  // The open of the batch directory for the renames: a directory that it cannot open
+  // fails every entry of the batch with the same errno.
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    DirSnapshot snapshot;
+    snapshot.openErrno = errno;
+    return snapshot;
+  }
+  DirSnapshot snapshot = snapshotOf(fd, lines);
+  ::close(fd);
+  return snapshot;
+}
+
+DirSnapshot snapshotOf(int dirfd, std::span<const std::string> lines) {
+  DirSnapshot snapshot;
+  errno = 0;
+  long nameMax = ::fpathconf(dirfd, _PC_NAME_MAX);
+  // No limit, or none that can be learnt: the system alone refuses a name then.
+  snapshot.nameMax = nameMax > 0 ? nameMax : std::numeric_limits<long>::max();
+  snapshot.searchErrno = accessErrno(dirfd, X_OK);
+  snapshot.writeErrno = accessErrno(dirfd, W_OK);
+  if (auto names = listNames(dirfd)) {
+    snapshot.listed = true;
+    snapshot.names = std::move(*names);
+  } else {
+    snapshot.names = probeNames(dirfd, lines);
+  }
+  snapshot.ignoresCase = ignoresCase(dirfd, snapshot.names);
+  return snapshot;
+}
+
+std::vector<Foreseen> foresee(std::span<const std::string> lines, const DirSnapshot& dir) {
+  std::vector<Foreseen> outcomes(lines.size());
+  // The pairs stay put for the whole replay: the table's keys view their names.
+  std::vector<std::optional<NamePair>> pairs(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) pairs[i] = splitLine(lines[i]);
+
+  NameTable table(dir.ignoresCase, dir.names.size() + lines.size());
+  for (const std::string& name : dir.names) table.add(table.key(name), NameTable::kBeforeBatch);
+
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Foreseen& outcome = outcomes[i];
+    if (!pairs[i]) {
+      outcome.code = kNotAPair;
+    } else if (!isLineSafeName(pairs[i]->newName)) {
+      outcome.code = kNameNotAllowed;
+    } else if (dir.openErrno != 0) {
+      outcome.code = dir.openErrno;
+    } else {
+      outcome = replayRename(*pairs[i], static_cast<int>(i), dir, table);
+    }
+  }
+  return outcomes;
+}
+
+std::string failureReason(std::string_view line, int code, bool byEarlierEntry) {
+  auto pair = splitLine(line);
+  std::string oldName = pair ? std::move(pair->oldName) : std::string();
+  std::string newName = pair ? std::move(pair->newName) : std::string();
+  switch (code) {
+    case 0:
+      return {};
+    case kNotAPair:
+      return std::string(text::kReasonNotAPair);
+    case kNameNotAllowed:
+      return std::string(text::kReasonNotAllowed);
+    case EEXIST:
+      if (byEarlierEntry) return newName + std::string(text::kReasonEarlierEntry);
+      return std::string(text::kReasonExists) + newName + std::string(text::kReasonExistsEnd);
+    case ENOENT:
+      return oldName + std::string(text::kReasonGone);
+    case EACCES:
+      return std::string(text::kReasonPermission);
+    case EPERM:
+      return std::string(text::kReasonNotPermitted);
+    case EROFS:
+      return std::string(text::kReasonReadOnly);
+    case ENAMETOOLONG:
+      return std::string(text::kReasonTooLong);
+    case EINVAL:
+    case EILSEQ:
+      return std::string(text::kReasonRefused);
+    default:
+      return std::string(text::kReasonSystem) + std::strerror(code);
+  }
+}
+
+}  // namespace quorbix

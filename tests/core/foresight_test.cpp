@@ -1,0 +1,585 @@
+// Failures foreseen for a batch against what the OK command then really does, on real
+// directories; the replay's case rules on hand-made snapshots; the reasons in plain words.
+#include "foresight.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <random>
+
+#include "fakes.h"
+#include "linesplitter.h"
+#include "shownamesform.h"
+
+namespace quorbix {
+
+void PrintTo(const Foreseen& f, std::ostream* os) {
+  *os << "{" << f.code;
+  if (f.code > 0) *os << " " << std::strerror(f.code);
+  if (f.earlierEntry >= 0) *os << ", by entry " << f.earlierEntry;
+  *os << "}";
+}
+
+namespace test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The user that runs the batches a directory's permission bits must stop: root passes every
+// permission check.
+constexpr uid_t kNobody = 65534;
+
+const std::string kLong255(255, 'n');
+const std::string kLong256(256, 'n');
+
+// The real file system, recording the result of every rename the OK command asks for.
+class RecordingFileOps : public PosixFileOps {
+ public:
+  std::unique_ptr<BatchDir> openBatchDir(const std::string& dir) override {
+    struct Recording : BatchDir {
+      std::unique_ptr<BatchDir> real;
+      std::vector<int>* results;
+      int rename(const std::string& oldName, const std::string& newName) override {
+        int e = real->rename(oldName, newName);
+        results->push_back(e);
+        return e;
+      }
+    };
+    auto d = std::make_unique<Recording>();
+    d->real = PosixFileOps::openBatchDir(dir);
+    d->results = &renameResults;
+    return d;
+  }
+  std::vector<int> renameResults;
+};
+
+// What one batch came to: the outcomes foreseen, then the result of each rename that OK tried.
+struct BatchRun {
+  std::vector<Foreseen> foreseen;
+  std::vector<int> renameResults;
+  std::string error;  // an exception that ended the run
+};
+
+BatchRun foreseeThenOk(const std::string& dir, const Lines& lines) {
+  BatchRun run;
+  run.foreseen = foresee(lines, takeSnapshot(dir, lines));
+  FakeWindows windows;
+  RecordingFileOps files;
+  MainForm core{windows, files};
+  core.Form_Load();
+  core.state().path = dir + "/";
+  core.frmShownames().cmdOk_Click();
+  run.renameResults = std::move(files.renameResults);
+  return run;
+}
+
+void writeInts(int fd, const std::vector<int>& values) {
+  int count = static_cast<int>(values.size());
+  std::string bytes(reinterpret_cast<const char*>(&count), sizeof count);
+  bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(int));
+  for (std::string_view rest = bytes; !rest.empty();) {
+    ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n <= 0) ::_exit(4);
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool readInts(std::string_view& bytes, std::vector<int>& values) {
+  int count = 0;
+  if (bytes.size() < sizeof count) return false;
+  std::memcpy(&count, bytes.data(), sizeof count);
+  bytes.remove_prefix(sizeof count);
+  if (count < 0 || bytes.size() < static_cast<std::size_t>(count) * sizeof(int)) return false;
+  values.resize(static_cast<std::size_t>(count));
+  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(int));
+  bytes.remove_prefix(values.size() * sizeof(int));
+  return true;
+}
+
+// `body` in a child process that runs as an unprivileged user (when started as root), so
+// that permission bits count; its results come back through a pipe.
+BatchRun runUnprivileged(const std::function<BatchRun()>& body) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {{}, {}, "pipe failed"};
+  pid_t pid = ::fork();
+  if (pid < 0) return {{}, {}, "fork failed"};
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+         ::setresuid(kNobody, kNobody, kNobody) != 0)) {
+      ::_exit(2);
+    }
+    try {
+      BatchRun run = body();
+      std::vector<int> foreseen;
+      for (const Foreseen& f : run.foreseen) {
+        foreseen.push_back(f.code);
+        foreseen.push_back(f.earlierEntry);
+      }
+      writeInts(pipeFds[1], foreseen);
+      writeInts(pipeFds[1], run.renameResults);
+    } catch (const std::exception& e) {
+      std::string what = e.what();
+      (void)!::write(pipeFds[1], what.data(), what.size());
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  std::string bytes;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  BatchRun run;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    run.error = "child ended with status " + std::to_string(status) + ": " + bytes;
+    return run;
+  }
+  std::string_view rest = bytes;
+  std::vector<int> foreseen;
+  if (!readInts(rest, foreseen) || !readInts(rest, run.renameResults)) {
+    run.error = "short report from the child";
+    return run;
+  }
+  for (std::size_t i = 0; i + 1 < foreseen.size(); i += 2) {
+    run.foreseen.push_back({foreseen[i], foreseen[i + 1]});
+  }
+  return run;
+}
+
+// A directory of the batch: a name ending in "/" is made as a directory, others as files.
+void makeEntries(const std::string& dir, const Lines& names) {
+  for (const std::string& name : names) {
+    if (name.ends_with('/')) {
+      ::mkdir((dir + "/" + name).c_str(), 0755);
+    } else {
+      writeFile(dir + "/" + name, "content of " + name);
+    }
+  }
+}
+
+Lines sorted(Lines lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Foreseen failures against the real ones: the same lines fail, and every rename that OK
+// tried got the errno foreseen for its line.
+void expectForeseenAsHappened(const Lines& lines, const BatchRun& run,
+                              const std::string& unnameable) {
+  ASSERT_EQ(run.error, "");
+  ASSERT_EQ(run.foreseen.size(), lines.size());
+  Lines foreseenFailures;
+  std::vector<std::pair<std::string, int>> foreseenRenames;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Foreseen& f = run.foreseen[i];
+    if (f.code != 0) foreseenFailures.push_back(lines[i]);
+    if (f.code != kNotAPair && f.code != kNameNotAllowed) {
+      foreseenRenames.emplace_back(lines[i], f.code);
+    }
+  }
+  EXPECT_EQ(sorted(foreseenFailures), sorted(splitLines(unnameable)));
+  ASSERT_EQ(run.renameResults.size(), foreseenRenames.size()) << "renames tried";
+  for (std::size_t i = 0; i < foreseenRenames.size(); ++i) {
+    EXPECT_EQ(run.renameResults[i], foreseenRenames[i].second)
+        << foreseenRenames[i].first << ": " << std::strerror(run.renameResults[i]);
+  }
+}
+
+// A directory mode of this value means: no batch directory at all.
+constexpr mode_t kNoDirectory = 01000000;
+
+struct BatchRow {
+  const char* name;
+  Lines entries;
+  Lines lines;
+  std::vector<Foreseen> foreseen;
+  mode_t mode = 0755;  // other modes run as an unprivileged user
+};
+
+void PrintTo(const BatchRow& row, std::ostream* os) { *os << row.name; }
+
+class ForeseenAgainstOk : public ::testing::TestWithParam<BatchRow> {
+ protected:
+  TempDir home;
+};
+
+TEST_P(ForeseenAgainstOk, MarksTheEntriesThatFail) {
+  const BatchRow& row = GetParam();
+  const std::string batchDir = home / "batch";
+  const bool unprivileged = row.mode != 0755;
+  if (row.mode != kNoDirectory) {
+    ::mkdir(batchDir.c_str(), 0755);
+    makeEntries(batchDir, row.entries);
+  }
+  writeFile(home / "renlist", crlf(row.lines));
+  BatchRun run;
+  if (unprivileged) {
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(::chown((home / "renlist").c_str(), kNobody, kNobody), 0);
+      if (row.mode != kNoDirectory) ASSERT_EQ(::chown(batchDir.c_str(), kNobody, kNobody), 0);
+    }
+    if (row.mode != kNoDirectory) ASSERT_EQ(::chmod(batchDir.c_str(), row.mode), 0);
+    run = runUnprivileged([&] { return foreseeThenOk(batchDir, row.lines); });
+  } else {
+    run = foreseeThenOk(batchDir, row.lines);
+  }
+  EXPECT_EQ(run.foreseen, row.foreseen);
+  expectForeseenAsHappened(row.lines, run, readFile(home / "unnameable"));
+}
+
+const BatchRow kBatchRows[] = {
+    {"existing target", {"a.jpg", "pic1.jpg"}, {"a.jpg > pic1.jpg"}, {{EEXIST}}},
+    {"target is a directory or a hidden file",
+     {"a", "sub/", ".hidden"},
+     {"a > sub", "a > .hidden", "sub > d"},
+     {{EEXIST}, {EEXIST}, {}}},
+    {"duplicate new names", {"a", "b"}, {"a > n", "b > n"}, {{}, {EEXIST, 0}}},
+    {"working chain", {"a", "b"}, {"b > c", "a > b"}, {{}, {}}},
+    {"broken chain", {"a", "b"}, {"a > b", "b > c"}, {{EEXIST}, {}}},
+    {"swap", {"a", "b"}, {"a > b", "b > a"}, {{EEXIST}, {EEXIST}}},
+    {"swap through a free name", {"a", "b"}, {"a > t", "b > a", "t > b"}, {{}, {}, {}}},
+    {"name freed and taken again", {"a", "b"}, {"a > x", "b > a", "x > a"}, {{}, {}, {EEXIST, 1}}},
+    {"equal names", {"a"}, {"a > a", "gone > gone"}, {{}, {ENOENT}}},
+    {"missing old file", {"b"}, {"gone > z", "b > c"}, {{ENOENT}, {}}},
+    {"renamed away by an earlier entry", {"a"}, {"a > b", "a > c"}, {{}, {ENOENT}}},
+    {"case differs where case matters", {"a", "B"}, {"a > A", "B > b"}, {{}, {}}},
+    {"not a pair", {"a"}, {"a to b", "", "a > b"}, {{kNotAPair}, {kNotAPair}, {}}},
+    {"new name not allowed",
+     {"a", "b"},
+     {"a > x >", "b > y > z"},
+     {{kNameNotAllowed}, {kNameNotAllowed}}},
+    {"not a plain name",
+     {"a", "sub/"},
+     {"a > sub/x", "a > ..", ". > y", "a > ", " > a"},
+     {{EINVAL}, {EINVAL}, {EINVAL}, {EINVAL}, {EINVAL}}},
+    {"name the file system refuses",
+     {"a", kLong255},
+     {"a > " + kLong256, kLong256 + " > b", "gone > " + kLong256, kLong256 + " > " + kLong256,
+      "a > " + kLong255, "a > b"},
+     {{ENAMETOOLONG}, {ENAMETOOLONG}, {ENOENT}, {ENAMETOOLONG}, {EEXIST}, {}}},
+    {"directory that does not exist",
+     {},
+     {"a > b", "junk", "c > d"},
+     {{ENOENT}, {kNotAPair}, {ENOENT}},
+     kNoDirectory},
+    {"unreadable directory",
+     {"a"},
+     {"a > b", "a > a", "junk"},
+     {{EACCES}, {EACCES}, {kNotAPair}},
+     0000},
+    // The renames open the directory for reading, so one that can be searched but not read
+    // fails every entry as well.
+    {"directory that can be searched but not read",
+     {"a", "b"},
+     {"a > c", "b > b"},
+     {{EACCES}, {EACCES}},
+     0300},
+    {"directory that can be read but not searched",
+     {"a"},
+     {"a > b", "a > a"},
+     {{EACCES}, {EACCES}},
+     0600},
+    // Names are looked up before the permission to change the directory is checked.
+    {"directory that cannot be written",
+     {"a", "b"},
+     {"a > c", "gone > d", "a > b", "b > b", "a > " + kLong256},
+     {{EACCES}, {ENOENT}, {EEXIST}, {}, {ENAMETOOLONG}},
+     0500},
+    {"unprivileged in a directory of its own",
+     {"a", "b"},
+     {"a > b", "a > c", "b > a"},
+     {{EEXIST}, {}, {}},
+     0700},
+};
+
+std::string rowName(const ::testing::TestParamInfo<BatchRow>& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, ForeseenAgainstOk, ::testing::ValuesIn(kBatchRows), rowName);
+
+// Random small batches over random directories. The names come from a small alphabet, so
+// that doubled new names, chains, swaps and names taken by directories come up often.
+class RandomBatches : public ::testing::Test {
+ protected:
+  struct Case {
+    Lines entries;
+    Lines lines;
+    mode_t mode;
+  };
+
+  static Case makeCase(unsigned seed, bool anyMode) {
+    static const Lines kNames = {"a", "b", "c", "A", "d.txt", ".e"};
+    static const Lines kOdd = {"x >", "../a", "", "gone", kLong256};
+    static const mode_t kModes[] = {0700, 0500, 0300, 0000, 0600, 0100, 0755};
+    std::mt19937 rng(seed);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    Case c;
+    for (const std::string& name : kNames) {
+      if (pick(2) == 0) c.entries.push_back(pick(6) == 0 ? name + "/" : name);
+    }
+    auto anyName = [&] {
+      return pick(8) == 0 ? kOdd[pick(kOdd.size())] : kNames[pick(kNames.size())];
+    };
+    for (std::size_t n = 1 + pick(7); n > 0; --n) {
+      if (pick(16) == 0) {
+        c.lines.push_back(anyName() + " to " + anyName());
+        continue;
+      }
+      std::string oldName = anyName();
+      c.lines.push_back(oldName + " > " + (pick(8) == 0 ? oldName : anyName()));
+    }
+    c.mode = anyMode ? kModes[pick(std::size(kModes))] : 0755;
+    return c;
+  }
+
+  void runSeeds(unsigned first, unsigned count, bool unprivileged) {
+    if (unprivileged && ::geteuid() == 0) {
+      ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNobody), 0);
+    }
+    for (unsigned seed = first; seed < first + count; ++seed) {
+      Case c = makeCase(seed, unprivileged);
+      std::string trace = "seed " + std::to_string(seed) + ", mode 0" +
+                          std::to_string((c.mode >> 6) & 7) + std::to_string((c.mode >> 3) & 7) +
+                          std::to_string(c.mode & 7) + ", entries";
+      for (const auto& e : c.entries) trace += " [" + e + "]";
+      trace += ", lines";
+      for (const auto& l : c.lines) trace += " [" + l.substr(0, 40) + "]";
+      SCOPED_TRACE(trace);
+
+      const std::string dir = home / ("batch" + std::to_string(seed));
+      ::mkdir(dir.c_str(), 0755);
+      makeEntries(dir, c.entries);
+      for (const char* name : {"renlist", "undolist", "unnameable"})
+        ::unlink((home / name).c_str());
+      writeFile(home / "renlist", crlf(c.lines));
+      BatchRun run;
+      if (unprivileged) {
+        if (::geteuid() == 0) {
+          ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+          ASSERT_EQ(::chown((home / "renlist").c_str(), kNobody, kNobody), 0);
+        }
+        ASSERT_EQ(::chmod(dir.c_str(), c.mode), 0);
+        run = runUnprivileged([&] { return foreseeThenOk(dir, c.lines); });
+      } else {
+        run = foreseeThenOk(dir, c.lines);
+      }
+      expectForeseenAsHappened(c.lines, run, readFile(home / "unnameable"));
+      if (HasFailure()) return;  // the first case that goes wrong tells enough
+    }
+  }
+
+  TempDir home;
+};
+
+TEST_F(RandomBatches, ForeseenFailuresAreTheFailuresThatHappen) { runSeeds(1, 400, false); }
+
+TEST_F(RandomBatches, ForeseenFailuresAreTheFailuresThatHappenWhateverThePermissions) {
+  runSeeds(10001, 150, true);
+}
+
+// Where the directory ignores letter case, names are compared as it compares them. No such
+// file system is at hand in a test, so these run on snapshots made by hand.
+struct ReplayRow {
+  const char* name;
+  Lines names;
+  Lines lines;
+  std::vector<Foreseen> ignoringCase;
+  std::vector<Foreseen> heedingCase;
+  int writeErrno = 0;
+};
+
+TEST(Replay, ComparesNamesAsTheDirectoryDoes) {
+  const ReplayRow rows[] = {
+      {"case-only rename of the file itself", {"A.jpg"}, {"a.jpg > A.JPG"}, {{}}, {{ENOENT}}},
+      {"the same in the stored case",
+       {"a.jpg"},
+       {"a.jpg > A.JPG", "A.JPG > b"},
+       {{}, {}},
+       {{}, {}}},
+      {"another file in another case", {"a.jpg", "B.jpg"}, {"a.jpg > b.JPG"}, {{EEXIST}}, {{}}},
+      {"new names differing in case only",
+       {"x", "y"},
+       {"x > N", "y > n"},
+       {{}, {EEXIST, 0}},
+       {{}, {}}},
+      {"old name in another case", {"Photo.JPG"}, {"photo.jpg > p1.jpg"}, {{}}, {{ENOENT}}},
+      {"equal names in another case", {"Photo.JPG"}, {"photo.jpg > photo.jpg"}, {{}}, {{ENOENT}}},
+      {"swap by case", {"a", "B"}, {"a > b", "B > A"}, {{EEXIST}, {EEXIST}}, {{}, {}}},
+      {"case-only rename where the directory cannot be written",
+       {"a"},
+       {"a > A"},
+       {{EACCES}},
+       {{EACCES}},
+       EACCES},
+      {"read-only file system before a missing file",
+       {"a"},
+       {"gone > b", "a > a"},
+       {{EROFS}, {}},
+       {{EROFS}, {}},
+       EROFS},
+  };
+  for (const ReplayRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    DirSnapshot dir;
+    dir.listed = true;
+    dir.names = row.names;
+    dir.writeErrno = row.writeErrno;
+    dir.ignoresCase = true;
+    EXPECT_EQ(foresee(row.lines, dir), row.ignoringCase) << "ignoring case";
+    dir.ignoresCase = false;
+    EXPECT_EQ(foresee(row.lines, dir), row.heedingCase) << "heeding case";
+  }
+}
+
+TEST(Replay, NameLimitOfTheFileSystem) {
+  DirSnapshot dir;
+  dir.names = {"a", "bb"};
+  dir.nameMax = 8;
+  EXPECT_EQ(foresee(Lines{"a > 12345678", "bb > 123456789", "123456789 > c"}, dir),
+            (std::vector<Foreseen>{{}, {ENAMETOOLONG}, {ENAMETOOLONG}}));
+  dir.nameMax = std::numeric_limits<long>::max();
+  const std::string path(PATH_MAX, 'p');
+  EXPECT_EQ(foresee(Lines{"bb > " + path}, dir), std::vector<Foreseen>{{ENAMETOOLONG}})
+      << "a name as long as a path is never handed on";
+}
+
+class Snapshot : public ::testing::Test {
+ protected:
+  TempDir home;
+};
+
+TEST_F(Snapshot, ListsEveryEntryOfTheDirectory) {
+  const std::string dir = home / "batch";
+  ::mkdir(dir.c_str(), 0755);
+  makeEntries(dir, {"a.jpg", ".hidden", "sub/", "Mixed"});
+  ASSERT_EQ(::symlink("nowhere", (dir + "/dangling").c_str()), 0);
+  DirSnapshot snap = takeSnapshot(dir, {});
+  EXPECT_EQ(snap.openErrno, 0);
+  EXPECT_EQ(snap.searchErrno, 0);
+  EXPECT_EQ(snap.writeErrno, 0);
+  EXPECT_TRUE(snap.listed);
+  EXPECT_EQ(sorted(snap.names), (Lines{".hidden", "Mixed", "a.jpg", "dangling", "sub"}));
+  EXPECT_EQ(snap.nameMax, 255) << "ext4 and tmpfs";
+  EXPECT_FALSE(snap.ignoresCase);
+}
+
+TEST_F(Snapshot, CaseIsHeededWhereTwoNamesOfOneFileDifferInCaseOnly) {
+  const std::string dir = home / "batch";
+  ::mkdir(dir.c_str(), 0755);
+  writeFile(dir + "/ab", "x");
+  ASSERT_EQ(::link((dir + "/ab").c_str(), (dir + "/AB").c_str()), 0);
+  EXPECT_FALSE(takeSnapshot(dir, {}).ignoresCase) << "a second link is no sign";
+  EXPECT_FALSE(takeSnapshot(home / "empty-not-made", {}).ignoresCase);
+  const std::string digits = home / "digits";
+  ::mkdir(digits.c_str(), 0755);
+  makeEntries(digits, {"1", "2"});
+  EXPECT_FALSE(takeSnapshot(digits, {}).ignoresCase) << "no letters: the directory's marks";
+}
+
+TEST_F(Snapshot, DirectoryThatCannotBeOpened) {
+  writeFile(home / "file", "x");
+  EXPECT_EQ(takeSnapshot(home / "missing", {}).openErrno, ENOENT);
+  EXPECT_EQ(takeSnapshot(home / "file", {}).openErrno, ENOTDIR);
+  EXPECT_EQ(foresee(Lines{"a > b", "no pair", "a > x >"}, takeSnapshot(home / "file", {})),
+            (std::vector<Foreseen>{{ENOTDIR}, {kNotAPair}, {kNameNotAllowed}}));
+}
+
+// A descriptor that can search the directory but not read it: the names the batch mentions
+// are looked up one by one, and the replay agrees with the rename primitive on that
+// descriptor.
+TEST_F(Snapshot, DirectoryThatCanBeSearchedButNotReadIsProbed) {
+  const std::string dir = home / "batch";
+  ::mkdir(dir.c_str(), 0755);
+  makeEntries(dir, {"a", "b", "sub/", "unmentioned"});
+  const Lines lines = {"a > b", "b > c", "a > sub", "gone > x", "a > a", "junk", "a > c"};
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(dir.c_str(), 0300), 0);
+  DirSnapshot probed;
+  BatchRun run = runUnprivileged([&] {
+    BatchRun r;
+    int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(std::string("O_PATH open: ") + std::strerror(errno));
+    DirSnapshot snap = snapshotOf(fd, lines);
+    if (snap.listed) throw std::runtime_error("listed a directory that cannot be read");
+    std::vector<std::string> names = snap.names;
+    std::sort(names.begin(), names.end());
+    if (names != Lines{"a", "b", "sub"}) throw std::runtime_error("probed the wrong names");
+    r.foreseen = foresee(lines, snap);
+    for (const std::string& line : lines) {
+      if (auto pair = splitLine(line)) {
+        r.renameResults.push_back(renameNoReplace(fd, pair->oldName, pair->newName));
+      }
+    }
+    ::close(fd);
+    return r;
+  });
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(run.foreseen, (std::vector<Foreseen>{
+                              {EEXIST}, {}, {EEXIST}, {ENOENT}, {}, {kNotAPair}, {EEXIST, 1}}));
+  std::vector<int> foreseenRenames;
+  for (const Foreseen& f : run.foreseen) {
+    if (f.code != kNotAPair) foreseenRenames.push_back(f.code);
+  }
+  EXPECT_EQ(run.renameResults, foreseenRenames);
+}
+
+struct ReasonRow {
+  const char* line;
+  int code;
+  bool byEarlierEntry;
+  const char* reason;
+};
+
+TEST(FailureReason, SaysWhyInPlainWords) {
+  const ReasonRow rows[] = {
+      {"a.jpg > pic1.jpg", EEXIST, false, "A file named pic1.jpg already exists."},
+      {"b.jpg > pic1.jpg", EEXIST, true, "pic1.jpg is the new name of an earlier entry too."},
+      {"a.jpg > pic1.jpg", ENOENT, false, "a.jpg is no longer in this directory."},
+      {"a.jpg > x >", kNameNotAllowed, false, "This new name is not allowed here."},
+      {"a.jpg to b.jpg", kNotAPair, false,
+       "This line is not an old name and a new name with \" > \" between them."},
+      {"a > b", EACCES, false, "Permission denied: you may not rename files in this directory."},
+      {"a > b", EPERM, false, "The system does not allow this file to be renamed."},
+      {"a > b", EROFS, false, "This directory is on a file system that cannot be written to."},
+      {"a > b", ENAMETOOLONG, false, "The name is too long for this file system."},
+      {"a > ../b", EINVAL, false, "The file system refused the name."},
+      {"a > b", EILSEQ, false, "The file system refused the name."},
+      {"a > b", 0, false, ""},
+  };
+  for (const ReasonRow& row : rows) {
+    SCOPED_TRACE(row.line + std::string(" / ") + std::to_string(row.code));
+    EXPECT_EQ(failureReason(row.line, row.code, row.byEarlierEntry), row.reason);
+  }
+  EXPECT_TRUE(failureReason("a > b", EIO).starts_with("The system refused the rename: "));
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace quorbix
