@@ -28,3 +28,5 @@ TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xdotool x11-utils deskt
 # packaging/build-deb: Debian's build flags, dpkg-shlibdeps and file for the Depends line.
 DEB_PACKAGES=(dpkg-dev file)
 BENCH_PACKAGES=(libbenchmark-dev)
+# scripts/run without a display: a virtual X server and the xauth that xvfb-run calls.
+HEADLESS_PACKAGES=(xvfb xauth)
