@@ -107,31 +107,40 @@ int accessErrno(int dirfd, int mode) {
   return ::faccessat(dirfd, ".", mode, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-// The names of the directory during the replay, as the file system compares them, each with
-// the entry that gave it (kBeforeBatch for a name the directory held already).
+// The names met during the replay, each under one slot however often it comes up, as the
+// file system compares names; a slot tells whether the directory holds the name now and,
+// if so, which entry gave it. Slots are never removed: a rename changes two holders.
 class NameTable {
  public:
+  static constexpr int kAbsent = -2;
   static constexpr int kBeforeBatch = -1;
 
-  NameTable(bool ignoresCase, std::size_t size) : fold_(ignoresCase) { names_.reserve(size); }
+  NameTable(bool ignoresCase, std::size_t size) : fold_(ignoresCase) {
+    slots_.reserve(size);
+    holders_.reserve(size);
+  }
 
-  // The name as the directory compares it, valid as long as the table and `name` are.
-  std::string_view key(std::string_view name) {
-    if (!fold_) return name;
-    folded_.push_back(lowerAscii(name));  // a deque never moves what it holds
-    return folded_.back();
+  // The slot of `name`, which must outlive the table.
+  std::size_t slot(std::string_view name) {
+    std::string folded;
+    if (fold_) {
+      folded = lowerAscii(name);
+      name = folded;
+    }
+    if (auto at = slots_.find(name); at != slots_.end()) return at->second;
+    if (fold_) name = folded_.emplace_back(std::move(folded));  // a deque never moves it
+    slots_.emplace(name, holders_.size());
+    holders_.push_back(kAbsent);
+    return holders_.size() - 1;
   }
-  const int* find(std::string_view key) const {
-    auto at = names_.find(key);
-    return at == names_.end() ? nullptr : &at->second;
-  }
-  void add(std::string_view key, int entry) { names_.insert_or_assign(key, entry); }
-  void remove(std::string_view key) { names_.erase(key); }
+  // kAbsent, kBeforeBatch or the entry that gave the name.
+  int& holder(std::size_t slot) { return holders_[slot]; }
 
  private:
   bool fold_;
   std::deque<std::string> folded_;
-  std::unordered_map<std::string_view, int> names_;
+  std::unordered_map<std::string_view, std::size_t> slots_;
+  std::vector<int> holders_;
 };
 
 // A bare name as long as a path cannot even be handed to the system.
@@ -146,25 +155,25 @@ Foreseen replayRename(const NamePair& pair, int entry, const DirSnapshot& dir, N
   if (!isPlainName(oldName) || !isPlainName(newName)) return {EINVAL};
   if (tooLongForAPath(oldName) || tooLongForAPath(newName)) return {ENAMETOOLONG};
   if (dir.searchErrno != 0) return {dir.searchErrno};
-  std::string_view oldKey = table.key(oldName);
+  const std::size_t oldSlot = table.slot(oldName);
+  const int oldHolder = table.holder(oldSlot);
   if (oldName == newName) {
     // Nothing is renamed; it succeeds for a file that is there.
     if (oldName.size() > limit) return {ENAMETOOLONG};
-    return {table.find(oldKey) != nullptr ? 0 : ENOENT};
+    return {oldHolder != NameTable::kAbsent ? 0 : ENOENT};
   }
   if (dir.writeErrno == EROFS) return {EROFS};
   if (oldName.size() > limit) return {ENAMETOOLONG};
-  if (table.find(oldKey) == nullptr) return {ENOENT};
+  if (oldHolder == NameTable::kAbsent) return {ENOENT};
   if (newName.size() > limit) return {ENAMETOOLONG};
-  std::string_view newKey = table.key(newName);
+  const std::size_t newSlot = table.slot(newName);  // may move the holders: no references kept
+  const int newHolder = table.holder(newSlot);
   // A new name that differs from the old one in case only names the file itself where
   // the directory ignores case: that rename goes through.
-  if (const int* taken = table.find(newKey); taken != nullptr && newKey != oldKey) {
-    return {EEXIST, *taken};
-  }
+  if (newHolder != NameTable::kAbsent && newSlot != oldSlot) return {EEXIST, newHolder};
   if (dir.writeErrno != 0) return {dir.writeErrno};
-  table.remove(oldKey);
-  table.add(newKey, entry);
+  table.holder(oldSlot) = NameTable::kAbsent;
+  table.holder(newSlot) = entry;
   return {};
 }
 
@@ -208,8 +217,9 @@ std::vector<Foreseen> foresee(std::span<const std::string> lines, const DirSnaps
   std::vector<std::optional<NamePair>> pairs(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) pairs[i] = splitLine(lines[i]);
 
-  NameTable table(dir.ignoresCase, dir.names.size() + lines.size());
-  for (const std::string& name : dir.names) table.add(table.key(name), NameTable::kBeforeBatch);
+  NameTable table(dir.ignoresCase, dir.names.size() + 2 * lines.size());
+  for (const std::string& name : dir.names)
+    table.holder(table.slot(name)) = NameTable::kBeforeBatch;
 
   for (std::size_t i = 0; i < lines.size(); ++i) {
     Foreseen& outcome = outcomes[i];
