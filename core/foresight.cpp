@@ -204,10 +204,11 @@ DirSnapshot snapshotOf(int dirfd, std::span<const std::string> lines) {
   if (auto names = listNames(dirfd)) {
     snapshot.listed = true;
     snapshot.names = std::move(*names);
-  } else {
+  } else if (snapshot.searchErrno == 0) {
     snapshot.names = probeNames(dirfd, lines);
   }
-  snapshot.ignoresCase = ignoresCase(dirfd, snapshot.names);
+  // Where no name can be looked up every rename fails anyway, and each try would fail too.
+  if (snapshot.searchErrno == 0) snapshot.ignoresCase = ignoresCase(dirfd, snapshot.names);
   return snapshot;
 }
 
