@@ -23,10 +23,9 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev scdoc)
-TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xdotool x11-utils desktop-file-utils
-               clang libclang-rt-14-dev dpkg-dev file appstream lintian)
+TEST_PACKAGES=(googletest libgtest-dev xvfb xdotool x11-utils desktop-file-utils
+               clang libclang-rt-dev dpkg-dev file appstream lintian)
 # packaging/build-deb: Debian's build flags, dpkg-shlibdeps and file for the Depends line.
 DEB_PACKAGES=(dpkg-dev file)
-BENCH_PACKAGES=(libbenchmark-dev)
 # scripts/run without a display: a virtual X server and the xauth that xvfb-run calls.
 HEADLESS_PACKAGES=(xvfb xauth)
