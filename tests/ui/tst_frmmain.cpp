@@ -21,39 +21,7 @@
 
 namespace {
 
-// Answers the modal message boxes a command shows, in order, and remembers what they said.
-class Answerer {
- public:
-  struct Seen {
-    QString title;
-    QString text;
-  };
-
-  void expect(std::initializer_list<QMessageBox::StandardButton> answers) {
-    answers_ = QList<QMessageBox::StandardButton>(answers);
-    arm();
-  }
-  // Closes any message box that shows up, so a test can assert that none did.
-  void dismissAny() { expect({QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok}); }
-  const QList<Seen>& seen() const { return seen_; }
-
- private:
-  void arm() {
-    if (answers_.empty()) return;
-    QTimer::singleShot(0, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr) return;
-      seen_.append({box->windowTitle(), box->text()});
-      QAbstractButton* button = box->button(answers_.takeFirst());
-      if (button == nullptr) button = box->buttons().value(0);
-      button->click();
-      arm();
-    });
-  }
-
-  QList<QMessageBox::StandardButton> answers_;
-  QList<Seen> seen_;
-};
+using quorbix::uitest::ModalAnswers;
 
 void touch(const QString& dir, const QByteArray& name, mode_t mode = 0644) {
   const QByteArray path = QFile::encodeName(dir) + "/" + name;
@@ -99,7 +67,7 @@ class TestFrmMain : public QObject {
 
   std::unique_ptr<QTemporaryDir> home_;
   std::unique_ptr<frmMain> main_;
-  Answerer answers_;
+  std::unique_ptr<ModalAnswers> answers_;
 };
 
 void TestFrmMain::init() {
@@ -107,12 +75,14 @@ void TestFrmMain::init() {
   home_ = std::make_unique<QTemporaryDir>();
   QVERIFY(home_->isValid());
   QVERIFY(QDir::setCurrent(home_->path()));
-  answers_ = Answerer();
+  answers_ = std::make_unique<ModalAnswers>();
   main_ = std::make_unique<frmMain>();
 }
 
 void TestFrmMain::cleanup() {
+  QVERIFY2(answers_->done(), "a modal window that was to be answered never showed");
   main_.reset();
+  answers_.reset();
   QDir::setCurrent(QDir::tempPath());
   home_.reset();
 }
@@ -423,12 +393,12 @@ void TestFrmMain::unavailableDrive() {
   auto* drives = child<QComboBox>("Drive1");
   const QString gone = home_->path() + "/gone";
   drives->addItem(gone);
-  answers_.expect({QMessageBox::Ok});
+  answers_->press(QMessageBox::Ok);
   drives->setCurrentIndex(drives->count() - 1);
 
-  QCOMPARE(answers_.seen().size(), 1);
-  QCOMPARE(answers_.seen()[0].title, QStringLiteral("OOPS !"));
-  QCOMPARE(answers_.seen()[0].text, "Drive " + gone.toUpper() + " unavailable");
+  QCOMPARE(answers_->seen().size(), 1);
+  QCOMPARE(answers_->seen()[0].title, QStringLiteral("OOPS !"));
+  QCOMPARE(answers_->seen()[0].text, "Drive " + gone.toUpper() + " unavailable");
   QCOMPARE(drives->currentText(), QStringLiteral("/"));
   QCOMPARE(main_->dirPath(), std::string("/"));
 }
@@ -443,13 +413,12 @@ void TestFrmMain::enterAndEscapeStartNothing_data() {
 
 void TestFrmMain::enterAndEscapeStartNothing() {
   QFETCH(QString, focus);
-  // Rename with nothing selected would say so in a message box.
-  answers_.dismissAny();
+  // Rename with nothing selected would say so in a message box, which fails the test.
   auto* w = main_->findChild<QWidget*>(focus);
   w->setFocus();
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(w, key);
   QCoreApplication::processEvents();
-  QVERIFY(answers_.seen().isEmpty());
+  QVERIFY(answers_->seen().isEmpty());
   QVERIFY(!QFile::exists("oldname"));
 }
 
@@ -462,12 +431,12 @@ void TestFrmMain::illegalCharacterSelectsField() {
   QTest::keyClicks(txtExt, "*");
   child<QWidget>("Dir1")->setFocus();
 
-  answers_.expect({QMessageBox::Ok});
+  answers_->press(QMessageBox::Ok);
   QTest::mouseClick(child<QPushButton>("cmdRename"), Qt::LeftButton);
 
-  QCOMPARE(answers_.seen().size(), 1);
-  QCOMPARE(answers_.seen()[0].text, QStringLiteral("Illegal character in *"));
-  QCOMPARE(answers_.seen()[0].title, QStringLiteral("OOPS !"));
+  QCOMPARE(answers_->seen().size(), 1);
+  QCOMPARE(answers_->seen()[0].text, QStringLiteral("Illegal character in *"));
+  QCOMPARE(answers_->seen()[0].title, QStringLiteral("OOPS !"));
   QCOMPARE(main_->focusWidget(), txtExt);
   QCOMPARE(txtExt->selectedText(), QStringLiteral("*"));
   QVERIFY(!QFile::exists("renlist"));

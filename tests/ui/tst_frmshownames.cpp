@@ -9,112 +9,37 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "frmShownames.h"
-#include "mainform.h"
-#include "posixfileops.h"
 #include "shownamesform.h"
 #include "uiglue.h"
 #include "uitest.h"
-#include "views.h"
 
 using quorbix::ui::twips;
 
 namespace {
 
-// The main window as far as the confirmation window needs one: the owner of the window, the
-// file list the batch refreshes and the undo buttons it shows.
-class FakeMain : public QWidget, public quorbix::MainView, public quorbix::Windows {
- public:
-  std::string dirPath() override { return dir; }
-  void setDirPath(const std::string& path) override { dir = path; }
-  int fileCount() override { return 0; }
-  bool fileSelected(int) override { return false; }
-  std::string fileName(int) override { return {}; }
-  void refreshFiles() override { ++refreshes; }
-  std::string fieldText(quorbix::MainField) override { return {}; }
-  void setComboText(const std::string&) override {}
-  void setSampleCaption(const std::string&) override {}
-  void selecttext(quorbix::MainField) override {}
-  void setUndoButtonsVisible(bool visible) override { undoButtonsShown = visible; }
-
-  quorbix::MainView& mainView() override { return *this; }
-  quorbix::ShownamesView& createShownames(quorbix::ShownamesForm& form) override {
-    shownames = new frmShownames(form, this);
-    return *shownames;
-  }
-  void showShownames() override { shownames->show(); }
-  void destroyShownames() override {
-    shownames->hide();
-    shownames->deleteLater();
-    shownames = nullptr;
-  }
-  // A batch in these tests never fails, so the failure window is never asked for.
-  quorbix::UnnameView& createUnname(quorbix::UnnameForm&) override {
-    qFatal("no rename of these batches may fail");
-  }
-  void showUnname() override {}
-  void destroyUnname() override {}
-  int messageBox(const std::string& prompt, const std::string& title, quorbix::Buttons) override {
-    messages.append(QString::fromStdString(title) + ": " + QString::fromStdString(prompt));
-    return quorbix::kOk;
-  }
-  std::string fileDialog(quorbix::DialogKind) override { return {}; }
-  bool startDetached(const std::vector<std::string>& argv) override {
-    started.push_back(argv);
-    return true;
-  }
-
-  std::string dir;
-  int refreshes = 0;
-  bool undoButtonsShown = false;
-  QStringList messages;
-  std::vector<std::vector<std::string>> started;
-  QPointer<frmShownames> shownames;
-};
-
-// A fresh temporary directory made current (the working files live in the start-up
-// directory), with a batch directory "Photos" inside it and a real core on top.
-struct Session {
-  QTemporaryDir tmp;
-  QString previousDir = QDir::currentPath();
-  FakeMain owner;
-  quorbix::PosixFileOps files;
-  quorbix::MainForm core{owner, files};
-
+// A session whose batch directory is "Photos" inside the temporary directory.
+struct Session : quorbix::uitest::Session {
   Session() {
-    QDir::setCurrent(tmp.path());
-    QDir(tmp.path()).mkdir(QStringLiteral("Photos"));
-    core.Form_Load();
+    QDir(path()).mkdir(QStringLiteral("Photos"));
     core.state().path = batchDir().toStdString();
-    owner.setGeometry(100, 80, 600, 450);
-    owner.show();
   }
-  ~Session() { QDir::setCurrent(previousDir); }
 
-  QString batchDir() const { return tmp.path() + QStringLiteral("/Photos/"); }
+  QString batchDir() const { return file(QStringLiteral("Photos/")); }
 
   // Opens the window the way the Rename command does: load, then show.
   frmShownames* open(const QByteArray& renlist) {
-    writeFile(tmp.path() + QStringLiteral("/renlist"), renlist);
+    write(file(QStringLiteral("renlist")), renlist);
     core.showrenlist();
-    return owner.shownames;
+    return windows.shownames();
   }
 
-  static void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-  QByteArray renlist() const {
-    QFile file(tmp.path() + QStringLiteral("/renlist"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-  }
+  QByteArray renlist() const { return read(file(QStringLiteral("renlist"))); }
   void makeFiles(const QStringList& names) const {
-    for (const QString& name : names) writeFile(batchDir() + name, name.toUtf8());
+    for (const QString& name : names) write(batchDir() + name, name.toUtf8());
   }
   QStringList batchListing() const { return QDir(batchDir()).entryList(QDir::Files, QDir::Name); }
 };
@@ -218,8 +143,7 @@ void TestFrmShownames::controls() {
   QFETCH(bool, selfSizing);
   QFETCH(QKeySequence, accessKey);
 
-  quorbix::ShownamesForm form(session->core);
-  frmShownames window(form, &session->owner);
+  frmShownames window(session->core.context(), &session->owner);
   auto* control = window.findChild<QWidget*>(name);
   QVERIFY2(control != nullptr, qPrintable(name));
 
@@ -459,8 +383,8 @@ void TestFrmShownames::cancelRenamesNothing() {
   QVERIFY(window.isNull());
   QCOMPARE(session->batchListing(), QStringList({"a.txt", "b.txt"}));
   QCOMPARE(session->renlist(), renlist);
-  QVERIFY(!QFile::exists(session->tmp.path() + "/undolist"));
-  QCOMPARE(session->owner.refreshes, 0);
+  QVERIFY(!QFile::exists(session->file("undolist")));
+  QCOMPARE(session->refreshes(), 0);
 }
 
 void TestFrmShownames::okRenames_data() {
@@ -495,20 +419,20 @@ void TestFrmShownames::okRenames() {
   flushDeletes();
   QVERIFY(window.isNull());
   QCOMPARE(session->batchListing(), QStringList({"1.txt", "2.txt", "other.txt"}));
-  QCOMPARE(session->owner.refreshes, 1);
-  QVERIFY(session->owner.undoButtonsShown);
-  QVERIFY(session->owner.messages.isEmpty());
+  QCOMPARE(session->refreshes(), 1);
+  QVERIFY(session->view.undoButtonsVisible);
+  QVERIFY(session->dialogs.boxes.empty());
 }
 
 void TestFrmShownames::readmeKeepsWindowOpen() {
-  Session::writeFile(session->tmp.path() + "/readme.txt", "help");
+  Session::write(session->file("readme.txt"), "help");
   QPointer<frmShownames> window = session->open("a > b\r\n");
   QVERIFY(QTest::qWaitForWindowActive(window));
 
   QTest::mouseClick(child<QPushButton>(window, "cmdHelp"), Qt::LeftButton);
   pressAccessKey(window, Qt::Key_M, "cmdHelp");
-  QCOMPARE(session->owner.started.size(), std::size_t{2});
-  QCOMPARE(session->owner.started.front().back(), std::string("readme.txt"));
+  QCOMPARE(session->dialogs.started.size(), std::size_t{2});
+  QCOMPARE(session->dialogs.started.front().back(), std::string("readme.txt"));
   QVERIFY(window->isVisible());
   QVERIFY(session->core.shownamesLoaded());
   QCOMPARE(session->renlist(), QByteArray("a > b\r\n"));

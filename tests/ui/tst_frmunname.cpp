@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -20,8 +19,6 @@
 
 #include "frmShownames.h"
 #include "frmUnname.h"
-#include "mainform.h"
-#include "posixfileops.h"
 #include "uiglue.h"
 #include "uitest.h"
 #include "unnameform.h"
@@ -34,93 +31,8 @@ using quorbix::ui::twips;
 
 namespace {
 
-// The main window as far as the failure window needs one: the owner of both secondary
-// windows, a real message box, and the file dialog borrowed from the failure window.
-class FakeMain : public QWidget, public quorbix::MainView, public quorbix::Windows {
- public:
-  std::string dirPath() override { return {}; }
-  void setDirPath(const std::string&) override {}
-  int fileCount() override { return 0; }
-  bool fileSelected(int) override { return false; }
-  std::string fileName(int) override { return {}; }
-  void refreshFiles() override {}
-  std::string fieldText(quorbix::MainField) override { return {}; }
-  void setComboText(const std::string&) override {}
-  void setSampleCaption(const std::string&) override {}
-  void selecttext(quorbix::MainField) override {}
-  void setUndoButtonsVisible(bool) override {}
-
-  quorbix::MainView& mainView() override { return *this; }
-  quorbix::ShownamesView& createShownames(quorbix::ShownamesForm& form) override {
-    shownames = new frmShownames(form, this);
-    return *shownames;
-  }
-  void showShownames() override { shownames->show(); }
-  void destroyShownames() override {
-    shownames->hide();
-    shownames->deleteLater();
-    shownames = nullptr;
-  }
-  quorbix::UnnameView& createUnname(quorbix::UnnameForm& form) override {
-    unname = new frmUnname(form, this);
-    return *unname;
-  }
-  void showUnname() override { unname->show(); }
-  void destroyUnname() override {
-    unname->hide();
-    unname->deleteLater();
-    unname = nullptr;
-  }
-  int messageBox(const std::string& prompt, const std::string& title, quorbix::Buttons) override {
-    ++messages;
-    QMessageBox box(QMessageBox::NoIcon, quorbix::ui::toQt(title), quorbix::ui::promptText(prompt),
-                    QMessageBox::Ok, unname);
-    box.exec();
-    return quorbix::kOk;
-  }
-  std::string fileDialog(DialogKind kind) override { return unname->cdgSave(kind); }
-  bool startDetached(const std::vector<std::string>& argv) override {
-    started.push_back(argv);
-    return true;
-  }
-
-  int messages = 0;
-  std::vector<std::vector<std::string>> started;
-  QPointer<frmShownames> shownames;
-  QPointer<frmUnname> unname;
-};
-
-// A fresh temporary directory made current (the working files live in the start-up
-// directory), with a real core on top.
-struct Session {
-  QTemporaryDir tmp;
-  QString previousDir = QDir::currentPath();
-  FakeMain owner;
-  quorbix::PosixFileOps files;
-  quorbix::MainForm core{owner, files};
-
-  Session() {
-    QDir::setCurrent(tmp.path());
-    core.Form_Load();
-    core.state().path = tmp.path().toStdString() + "/";
-    owner.setGeometry(120, 60, 560, 420);
-    owner.show();
-  }
-  ~Session() {
-    frmUnname::setDialogAnswerForTests({});
-    QDir::setCurrent(previousDir);
-  }
-
-  QString file(const QString& name) const { return tmp.path() + "/" + name; }
-  static void write(const QString& path, const QByteArray& bytes) {
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(bytes);
-  }
-  static QByteArray read(const QString& path) {
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
-  }
+struct Session : quorbix::uitest::Session {
+  Session() { owner.setGeometry(120, 60, 560, 420); }
 
   // What the rename execution does after a batch with failures: the lines of "unnameable"
   // go into the window's list, then the window is shown.
@@ -131,26 +43,21 @@ struct Session {
       if (!line.isEmpty()) lines.push_back(line.chopped(line.endsWith('\r') ? 1 : 0).toStdString());
     }
     core.frmUnname().addItems(lines);
-    owner.showUnname();
-    return owner.unname;
+    core.context().forms.showUnname();
+    return windows.unname();
   }
 
   // A whole batch confirmed in the confirmation window.
   void runBatch(const QByteArray& renlist) {
     write(file("renlist"), renlist);
     core.showrenlist();
-    QTest::mouseClick(owner.shownames->findChild<QPushButton*>("cmdOk"), Qt::LeftButton);
+    QTest::mouseClick(windows.shownames()->findChild<QPushButton*>("cmdOk"), Qt::LeftButton);
   }
 };
 
 using quorbix::uitest::child;
 using quorbix::uitest::flushDeletes;
 QStringList entries(QListWidget* list) { return quorbix::uitest::listTexts(list); }
-
-struct Shown {
-  QString title;
-  QString text;
-};
 
 using quorbix::uitest::answerNext;
 
@@ -214,8 +121,7 @@ void TestFrmUnname::controls() {
   QFETCH(QString, tooltip);
   QFETCH(QKeySequence, accessKey);
 
-  quorbix::UnnameForm form(session->core);
-  frmUnname window(form, &session->owner);
+  frmUnname window(session->core.context(), &session->owner);
   auto* control = window.findChild<QWidget*>(name);
   QVERIFY2(control != nullptr, qPrintable(name));
   QCOMPARE(control->geometry(), QRect(twips(twipsRect.x()), twips(twipsRect.y()),
@@ -283,7 +189,7 @@ void TestFrmUnname::windowProperties() {
 void TestFrmUnname::batchFailuresAreAppended() {
   Session::write(session->file("unnameable"), "old.txt > o.txt\r\n");  // from an earlier run
   session->runBatch("zeta.txt > 1.txt\r\nalpha.txt > 2.txt\r\n");
-  QPointer<frmUnname> window = session->owner.unname;
+  QPointer<frmUnname> window = session->windows.unname();
   QVERIFY(window != nullptr);
   QVERIFY(window->isVisible());
   auto* list = child<QListWidget>(window, "List1");
@@ -291,7 +197,7 @@ void TestFrmUnname::batchFailuresAreAppended() {
   QCOMPARE(entries(list), first);
 
   session->runBatch("gone.txt > 3.txt\r\n");
-  QCOMPARE(session->owner.unname, window);
+  QCOMPARE(session->windows.unname(), window);
   QCOMPARE(entries(list), first + first + QStringList{"gone.txt > 3.txt"});
   QCOMPARE(Session::read(session->file("unnameable")),
            QByteArray("old.txt > o.txt\r\nzeta.txt > 1.txt\r\nalpha.txt > 2.txt\r\n"
@@ -322,41 +228,44 @@ void TestFrmUnname::saveList() {
   QFETCH(QByteArray, existing);
   QFETCH(QByteArray, saved);
 
-  QDir(session->tmp.path()).mkdir("chosen");
-  const QString path = session->tmp.path() + "/chosen/" + target;
+  QDir(session->path()).mkdir("chosen");
+  const QString path = session->path() + "/chosen/" + target;
   if (!existing.isEmpty()) Session::write(path, existing);
-  QList<DialogKind> asked;
-  frmUnname::setDialogAnswerForTests([&](DialogKind kind) {
-    asked.append(kind);
-    return path;
-  });
   frmUnname* window = session->open(unnameable);
   QVERIFY(QTest::qWaitForWindowExposed(window));
 
-  Shown shown;
-  answerNext<QMessageBox>([&](QMessageBox* box) {
-    shown = {box->windowTitle(), box->text()};
-    box->button(QMessageBox::Ok)->click();
+  QList<QFileDialog::AcceptMode> asked;
+  answerNext<QFileDialog>([&](QFileDialog* dialog) {
+    asked.append(dialog->acceptMode());
+    dialog->selectFile(path);
+    // The dialog asks before it lets an existing file be chosen for saving.
+    if (!existing.isEmpty()) {
+      answerNext<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    }
+    static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
   });
   QTest::mouseClick(child<QPushButton>(window, "cmdSave"), Qt::LeftButton);
 
-  QCOMPARE(asked, QList<DialogKind>{DialogKind::Save});
+  QCOMPARE(asked, QList<QFileDialog::AcceptMode>{QFileDialog::AcceptSave});
+  QCOMPARE(session->dialogs.dialogs, std::vector<DialogKind>{DialogKind::Save});
   QCOMPARE(Session::read(path), saved);
-  QCOMPARE(QDir(session->tmp.path() + "/chosen").entryList(QDir::Files), QStringList{target});
-  QCOMPARE(shown.title, QStringLiteral("SAVED"));
-  QCOMPARE(shown.text, "data saved to " + path);
+  QCOMPARE(QDir(session->path() + "/chosen").entryList(QDir::Files), QStringList{target});
+  QCOMPARE(session->dialogs.boxes.size(), std::size_t{1});
+  QCOMPARE(session->dialogs.boxes[0].title, std::string("SAVED"));
+  QCOMPARE(QString::fromStdString(session->dialogs.boxes[0].prompt), "data saved to " + path);
   QVERIFY(window->isVisible());
   QCOMPARE(Session::read(session->file("unnameable")), unnameable);
 }
 
 void TestFrmUnname::saveListCancelled() {
-  frmUnname::setDialogAnswerForTests([](DialogKind) { return QString(); });
   frmUnname* window = session->open("a > b\r\n");
-  const QStringList before = QDir(session->tmp.path()).entryList(QDir::Files);
+  const QStringList before = QDir(session->path()).entryList(QDir::Files);
 
+  answerNext<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
   QTest::mouseClick(child<QPushButton>(window, "cmdSave"), Qt::LeftButton);
-  QCOMPARE(session->owner.messages, 0);
-  QCOMPARE(QDir(session->tmp.path()).entryList(QDir::Files), before);
+  QCOMPARE(session->dialogs.dialogs, std::vector<DialogKind>{DialogKind::Save});
+  QVERIFY(session->dialogs.boxes.empty());
+  QCOMPARE(QDir(session->path()).entryList(QDir::Files), before);
   QVERIFY(window->isVisible());
 }
 
@@ -424,7 +333,7 @@ void TestFrmUnname::dialogForSaveUndoLeavesWindowHidden() {
   QWidget* over = nullptr;
   answerNext<QFileDialog>([&](QFileDialog* dialog) {
     title = dialog->windowTitle();
-    windowShown = session->owner.unname->isVisible();
+    windowShown = session->windows.unname()->isVisible();
     over = dialog->parentWidget();
     dialog->reject();
   });
@@ -434,7 +343,7 @@ void TestFrmUnname::dialogForSaveUndoLeavesWindowHidden() {
   QVERIFY(!windowShown);
   QCOMPARE(over, &session->owner);
   QVERIFY(session->core.unnameLoaded());
-  QVERIFY(!session->owner.unname->isVisible());
+  QVERIFY(!session->windows.unname()->isVisible());
 }
 
 void TestFrmUnname::keys_data() {
@@ -481,7 +390,7 @@ void TestFrmUnname::keys() {
     window->close();
   }
 
-  QCOMPARE(session->owner.started.size(), std::size_t(readme ? 1 : 0));
+  QCOMPARE(session->dialogs.started.size(), std::size_t(readme ? 1 : 0));
   QCOMPARE(session->core.unnameLoaded(), stillOpen);
   flushDeletes();
   QCOMPARE(!window.isNull() && window->isVisible(), stillOpen);

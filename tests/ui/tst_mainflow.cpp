@@ -19,66 +19,7 @@
 
 namespace {
 
-// Answers the modal windows (message boxes and the file dialog) in the order they appear.
-// Each one is answered from a single-shot timer started when it shows, so the answer runs
-// inside the window's own event loop.
-class ModalAnswers : public QObject {
- public:
-  struct Seen {
-    QString title;
-    QString text;
-  };
-  using Action = std::function<void(QWidget*)>;
-
-  ModalAnswers() { qApp->installEventFilter(this); }
-  ~ModalAnswers() override { qApp->removeEventFilter(this); }
-
-  void then(Action action) { actions_.append(std::move(action)); }
-  void press(QMessageBox::StandardButton button) {
-    then([button](QWidget* w) {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      QVERIFY2(box != nullptr, "a message box was expected");
-      box->button(button)->click();
-    });
-  }
-  void choose(const QString& path) {
-    then([path](QWidget* w) {
-      auto* dialog = qobject_cast<QFileDialog*>(w);
-      QVERIFY2(dialog != nullptr, "the file dialog was expected");
-      dialog->selectFile(path);
-      QMetaObject::invokeMethod(dialog, "accept");
-    });
-  }
-  const QList<Seen>& seen() const { return seen_; }
-  bool done() const { return actions_.isEmpty(); }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && (qobject_cast<QMessageBox*>(watched) != nullptr ||
-                                          qobject_cast<QFileDialog*>(watched) != nullptr)) {
-      QTimer::singleShot(0, this, [this] { answer(); });
-    }
-    return false;
-  }
-
- private:
-  void answer() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) return;
-    if (auto* box = qobject_cast<QMessageBox*>(modal))
-      seen_.append({box->windowTitle(), box->text()});
-    else
-      seen_.append({modal->windowTitle(), QString()});
-    if (actions_.isEmpty()) {
-      QFAIL(qPrintable("unexpected modal window: " + modal->windowTitle()));
-      return;
-    }
-    actions_.takeFirst()(modal);
-  }
-
-  QList<Action> actions_;
-  QList<Seen> seen_;
-};
+using quorbix::uitest::ModalAnswers;
 
 QByteArray bytes(const QString& path) { return QFile::encodeName(path); }
 
