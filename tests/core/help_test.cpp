@@ -2,24 +2,18 @@
 #include "help.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
-#include "fakes.h"
+#include <optional>
+
+#include "corefixture.h"
+#include "texts.h"
 
 namespace quorbix::test {
 namespace {
 
-using Argv = std::vector<std::string>;
-
-TEST(HelpCommand, ViewerAndFile) {
-  EXPECT_EQ(helpCommand(true, true, "/usr/share/quorbix/readme.txt"),
-            (Argv{"notepad", "readme.txt"}));
-  EXPECT_EQ(helpCommand(false, true, "/usr/share/quorbix/readme.txt"),
-            (Argv{"xdg-open", "readme.txt"}));
-  EXPECT_EQ(helpCommand(false, false, "/usr/share/quorbix/readme.txt"),
-            (Argv{"xdg-open", "/usr/share/quorbix/readme.txt"}));
-  // Found nowhere: the viewer still gets a file name, and says itself that it is missing.
-  EXPECT_EQ(helpCommand(false, false, ""), (Argv{"xdg-open", "readme.txt"}));
-}
+std::string viewer() { return onPath("notepad") ? "notepad" : "xdg-open"; }
 
 TEST_F(CoreFixture, ReadmeOpensTheLocalCopyElseTheInstalledOne) {
   core.setInstalledReadme("/opt/quorbix/share/quorbix/readme.txt");
@@ -31,7 +25,16 @@ TEST_F(CoreFixture, ReadmeOpensTheLocalCopyElseTheInstalledOne) {
   core.cmdHelp_Click();
   ASSERT_EQ(windows.started.size(), 2u);
   EXPECT_EQ(windows.started[1][1], "readme.txt");
-  EXPECT_EQ(windows.started[1][0], onPath("notepad") ? "notepad" : "xdg-open");
+  EXPECT_EQ(windows.started[1][0], viewer());
+  EXPECT_TRUE(windows.boxes.empty());
+}
+
+// Found nowhere: the viewer still gets a file name, and says itself that it is missing.
+TEST_F(CoreFixture, ReadmeWithoutInstalledPathOrLocalCopyStillNamesTheFile) {
+  core.setInstalledReadme("");
+  core.cmdHelp_Click();
+  ASSERT_EQ(windows.started.size(), 1u);
+  EXPECT_EQ(windows.started[0], (std::vector<std::string>{viewer(), "readme.txt"}));
   EXPECT_TRUE(windows.boxes.empty());
 }
 
@@ -40,11 +43,68 @@ TEST_F(CoreFixture, ViewerThatCannotStartIsReportedAndTheProgramGoesOn) {
   core.cmdHelp_Click();
   ASSERT_EQ(windows.boxes.size(), 1u);
   EXPECT_NE(windows.boxes[0].prompt.find("could not be started"), std::string::npos);
+  EXPECT_EQ(windows.boxes[0].prompt, std::string(text::kHelpFailed) + windows.started.at(0)[0] +
+                                         " " + windows.started.at(0)[1]);
+  EXPECT_EQ(windows.boxes[0].title, std::string(text::kTitleProgram));
+  EXPECT_EQ(windows.boxes[0].buttons, Buttons::Ok);
 }
 
-TEST(OnPath, FindsExecutables) {
-  EXPECT_TRUE(onPath("sh"));
-  EXPECT_FALSE(onPath("no-such-program-quorbix"));
+// Sets PATH for the life of the object, and puts the old value back.
+class PathSetting {
+ public:
+  explicit PathSetting(const std::optional<std::string>& value) {
+    if (const char* old = ::getenv("PATH")) old_ = old;
+    if (value) {
+      ::setenv("PATH", value->c_str(), 1);
+    } else {
+      ::unsetenv("PATH");
+    }
+  }
+  ~PathSetting() {
+    if (old_) {
+      ::setenv("PATH", old_->c_str(), 1);
+    } else {
+      ::unsetenv("PATH");
+    }
+  }
+  PathSetting(const PathSetting&) = delete;
+  PathSetting& operator=(const PathSetting&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// Which viewer the command starts depends on this search, so each way of reading PATH is a
+// row: the last entry, an empty entry (the current directory), a file that cannot be run.
+TEST(OnPath, SearchesEveryEntryForAnExecutable) {
+  TempDir dir;  // also the current directory
+  for (const char* sub : {"first", "last"}) ASSERT_EQ(::mkdir((dir / sub).c_str(), 0755), 0);
+  writeFile(dir / "last/viewer", "#!/bin/sh\n");
+  ASSERT_EQ(::chmod((dir / "last/viewer").c_str(), 0755), 0);
+  writeFile(dir / "first/plain", "not a program\n");
+  ASSERT_EQ(::chmod((dir / "first/plain").c_str(), 0644), 0);
+  writeFile(dir / "here", "#!/bin/sh\n");
+  ASSERT_EQ(::chmod((dir / "here").c_str(), 0755), 0);
+
+  struct Row {
+    const char* name;
+    std::optional<std::string> path;
+    const char* program;
+    bool found;
+  };
+  const std::string first = dir / "first", last = dir / "last";
+  const Row rows[] = {
+      {"in the last entry", first + ":" + last, "viewer", true},
+      {"in no entry", first + ":" + last, "here", false},
+      {"not executable", first + ":" + last, "plain", false},
+      {"empty entry is the current directory", first + "::" + last, "here", true},
+      {"no PATH at all", std::nullopt, "viewer", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PathSetting setting(row.path);
+    EXPECT_EQ(onPath(row.program), row.found);
+  }
 }
 
 }  // namespace
