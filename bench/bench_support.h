@@ -1,6 +1,6 @@
-// What the core benchmarks share: windows without a toolkit, a scratch directory under the
-// system's temporary directory, timing with medians, and quick making of batch files.
-// Figures go to stdout as "name: value" lines; everything else goes to stderr.
+// What the core benchmarks share: the check that a batch stayed quiet, a scratch directory under
+// the system's temporary directory, timing with medians, and quick making of batch files. Figures
+// go to stdout as "name: value" lines; everything else goes to stderr.
 #pragma once
 
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "views.h"
+#include "fakes.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -36,82 +36,16 @@ inline std::string errnoText(const std::string& what, const std::string& path, i
   return what + " " + path + ": " + std::strerror(e);
 }
 
-// The three windows with nothing behind them. The main window offers `files`, every one of
-// them selected; the confirmation window keeps none of its entries; message boxes answer OK
-// or Yes. Message boxes and failure windows are counted, so a run that went wrong is seen.
-class HeadlessWindows : public Windows, public MainView {
- public:
-  std::string dir;
-  std::vector<std::string> files;
-  std::string txtName, txtExt, combo;
-  int messages = 0;
-  int failureWindows = 0;
-  std::string lastMessage;
+// The recording fakes of the three windows and the dialogs: message boxes answer OK or Yes.
+using test::FakeWindows;
 
-  // MainView
-  std::string dirPath() override { return dir; }
-  void setDirPath(const std::string& path) override { dir = path; }
-  int fileCount() override { return static_cast<int>(files.size()); }
-  bool fileSelected(int) override { return true; }
-  std::string fileName(int i) override { return files[static_cast<std::size_t>(i)]; }
-  void refreshFiles() override {}
-  std::string fieldText(MainField field) override {
-    switch (field) {
-      case MainField::txtName:
-        return txtName;
-      case MainField::txtExt:
-        return txtExt;
-      case MainField::Combo1:
-        return combo;
-    }
-    return {};
+// Stops the benchmark when the core reported anything: every batch here must succeed.
+inline void expectQuiet(const FakeWindows& windows, const char* during) {
+  if (!windows.boxes.empty()) {
+    fail(std::string(during) + ": message box \"" + windows.boxes.back().prompt + "\"");
   }
-  void setComboText(const std::string& text) override { combo = text; }
-  void setSampleCaption(const std::string&) override {}
-  void selecttext(MainField) override {}
-  void setUndoButtonsVisible(bool) override {}
-
-  // Windows
-  MainView& mainView() override { return *this; }
-  ShownamesView& createShownames(ShownamesForm&) override { return shownames_; }
-  void showShownames() override {}
-  void destroyShownames() override {}
-  UnnameView& createUnname(UnnameForm&) override { return unname_; }
-  void showUnname() override { ++failureWindows; }
-  void destroyUnname() override {}
-  int messageBox(const std::string& prompt, const std::string&, Buttons buttons) override {
-    ++messages;
-    lastMessage = prompt;
-    return buttons == Buttons::Ok ? kOk : kYes;
-  }
-  std::string fileDialog(DialogKind) override { return {}; }
-  bool startDetached(const std::vector<std::string>&) override { return true; }
-
-  // Stops the benchmark when the core reported anything: every batch here must succeed.
-  void expectQuiet(const char* during) const {
-    if (messages != 0) fail(std::string(during) + ": message box \"" + lastMessage + "\"");
-    if (failureWindows != 0) fail(std::string(during) + ": some renames failed");
-  }
-
-  // How many entries the last load of the confirmation window listed.
-  long entriesListed() const { return shownames_.added; }
-
- private:
-  struct Shownames : ShownamesView {
-    void setCaption(ShownamesLabel, const std::string&) override {}
-    // The list itself is the window's: a headless window keeps none of it.
-    void clearEntries() override { added = 0; }
-    void addEntry(std::string_view) override { ++added; }
-    void sortEntries() override {}
-    int entryCount() override { return 0; }
-    std::string entryText(int) override { return {}; }
-    long added = 0;
-    std::vector<int> selectedRows() override { return {}; }
-  } shownames_;
-  struct Unname : UnnameView {
-    void addItems(const std::vector<std::string>&) override {}
-  } unname_;
-};
+  if (windows.unnameShown) fail(std::string(during) + ": some renames failed");
+}
 
 // A fresh directory under the system's temporary directory, removed with everything in it
 // at the end. enter() makes it the current directory, where the core keeps its working files.

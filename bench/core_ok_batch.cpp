@@ -29,7 +29,8 @@ using namespace quorbix::bench;
 
 constexpr long kFiles = 32767;
 constexpr int kRuns = 5;
-constexpr std::int16_t kUndoAnswer = kYes;  // what UNDO leaves in `undo`
+// What UNDO leaves in `undo`.
+constexpr std::int16_t kUndoAnswer = static_cast<std::int16_t>(Answer::Yes);
 
 // One journal line "gNNNNN > fNNNNN" with its CR LF per rename.
 constexpr long kUndoLineBytes = 17;
@@ -56,16 +57,16 @@ long childPeakKib(long count, bool loadOnly = false) {
       const std::string batch = home / "batch";
       if (!loadOnly) makeBatchDir(batch, 'f', count, false);
       writeBatchList("renlist", 'f', 'g', count);
-      HeadlessWindows windows;
+      FakeWindows windows;
       PosixFileOps files;
-      MainForm core(windows, files);
+      MainForm core(windows, windows, windows, files);
       core.Form_Load();
       core.state().path = batch + "/";
       if (loadOnly) {
         core.frmShownames();
       } else {
         core.frmShownames().cmdOk_Click();
-        windows.expectQuiet("the OK batch in the memory child");
+        expectQuiet(windows, "the OK batch in the memory child");
         expectJournal("undolist", count);
       }
       rusage usage{};
@@ -95,15 +96,15 @@ void coreRun(const ScratchDir& home, Times& times) {
   const std::string batch = home / "core";
   makeBatchDir(batch, 'f', kFiles, false);
   writeBatchList(home / "renlist", 'f', 'g', kFiles);
-  HeadlessWindows windows;
+  FakeWindows windows;
   PosixFileOps files;
-  MainForm core(windows, files);
+  MainForm core(windows, windows, windows, files);
   core.Form_Load();
   core.state().path = batch + "/";
 
   settle(batch);
   times.ok.push_back(seconds([&] { core.frmShownames().cmdOk_Click(); }));
-  windows.expectQuiet("the OK batch");
+  expectQuiet(windows, "the OK batch");
   expectJournal(home / "undolist", kFiles);
 
   // What UNDO does before its confirmation window: the journal becomes the batch.
@@ -111,7 +112,7 @@ void coreRun(const ScratchDir& home, Times& times) {
   core.state().undo = kUndoAnswer;
   settle(batch);
   times.undo.push_back(seconds([&] { core.frmShownames().cmdOk_Click(); }));
-  windows.expectQuiet("the undo batch");
+  expectQuiet(windows, "the undo batch");
   expectJournal(home / "undolist", kFiles);
   removeTree(batch);
 }

@@ -125,12 +125,13 @@ long plainIo(const std::string& oldBytes, const std::string& newBytes,
 }
 
 // One Rename command on a fresh, loaded core; only the command is timed.
-double timedCommand(HeadlessWindows& windows, PosixFileOps& files) {
-  MainForm core(windows, files);
+double timedCommand(FakeWindows& windows, PosixFileOps& files) {
+  MainForm core(windows, windows, windows, files);
   core.Form_Load();
   double t = seconds([&] { core.cmdRename_Click(); });
-  windows.expectQuiet("the Rename command");
-  if (!core.shownamesLoaded() || windows.entriesListed() != kFiles) {
+  expectQuiet(windows, "the Rename command");
+  if (!core.shownamesLoaded() ||
+      windows.shownames->entries.size() != static_cast<std::size_t>(kFiles)) {
     fail("the confirmation window does not list every file");
   }
   return t;
@@ -140,7 +141,7 @@ int run() {
   ScratchDir home("rename");
   home.enter();
 
-  HeadlessWindows windows;
+  FakeWindows windows;
   windows.dir = home.path();
   windows.txtName = "*_#";
   windows.txtExt = "";
@@ -151,6 +152,7 @@ int run() {
     std::snprintf(name, sizeof name, "IMG_%05ld.jpg", i);
     windows.files.push_back(name);
   }
+  windows.selected.assign(windows.files.size(), true);
   PosixFileOps files;
 
   // A first command, untimed, warms the caches and gives the plain side its exact bytes.

@@ -24,7 +24,7 @@ using namespace quorbix::bench;
 
 constexpr long kFiles = 32767;
 constexpr int kRounds = 20;
-constexpr std::int16_t kUndoAnswer = kYes;
+constexpr std::int16_t kUndoAnswer = static_cast<std::int16_t>(Answer::Yes);
 
 // The directory must hold exactly "f00001" to "f32767", each with its own name as content.
 void expectStartingFiles(const std::string& dir) {
@@ -62,9 +62,9 @@ int run() {
   const std::string batch = home / "batch";
   makeBatchDir(batch, 'f', kFiles, true);
 
-  HeadlessWindows windows;
+  FakeWindows windows;
   PosixFileOps files;
-  MainForm core(windows, files);
+  MainForm core(windows, windows, windows, files);
   core.Form_Load();
   core.state().path = batch + "/";
 
@@ -79,7 +79,7 @@ int run() {
       core.state().undo = kUndoAnswer;
       core.frmShownames().cmdOk_Click();
     }));
-    windows.expectQuiet("a soak round");
+    expectQuiet(windows, "a soak round");
   }
   expectStartingFiles(batch);
 

@@ -11,51 +11,22 @@
 #include <random>
 #include <vector>
 
+#include "fakes.h"
 #include "frmShownames.h"
 #include "mainform.h"
 #include "posixfileops.h"
+#include "secondarywindows.h"
 
 namespace {
 
-// Just enough of a main window to own the confirmation window.
-class BenchMain : public QWidget, public quorbix::MainView, public quorbix::Windows {
- public:
-  std::string dirPath() override { return {}; }
-  void setDirPath(const std::string&) override {}
-  int fileCount() override { return 0; }
-  bool fileSelected(int) override { return false; }
-  std::string fileName(int) override { return {}; }
-  void refreshFiles() override {}
-  std::string fieldText(quorbix::MainField) override { return {}; }
-  void setComboText(const std::string&) override {}
-  void setSampleCaption(const std::string&) override {}
-  void selecttext(quorbix::MainField) override {}
-  void setUndoButtonsVisible(bool) override {}
-
-  quorbix::MainView& mainView() override { return *this; }
-  quorbix::ShownamesView& createShownames(quorbix::ShownamesForm& form) override {
-    window = new frmShownames(form, this);
-    return *window;
-  }
-  void showShownames() override { window->show(); }
-  void destroyShownames() override {
-    window->hide();
-    window->deleteLater();
-    window = nullptr;
-  }
-  quorbix::UnnameView& createUnname(quorbix::UnnameForm&) override {
-    std::fprintf(stderr, "the failure window is never opened here\n");
-    std::abort();
-  }
-  void showUnname() override {}
-  void destroyUnname() override {}
-  int messageBox(const std::string&, const std::string&, quorbix::Buttons) override {
-    return quorbix::kOk;
-  }
-  std::string fileDialog(quorbix::DialogKind) override { return {}; }
-  bool startDetached(const std::vector<std::string>&) override { return true; }
-
-  frmShownames* window = nullptr;
+// A plain owner window for the real confirmation window, with the recording fakes of the main
+// window's controls and of the dialogs.
+struct BenchMain {
+  QWidget owner;
+  quorbix::test::FakeMainView view;
+  quorbix::test::FakeDialogs dialogs;
+  quorbix::ui::SecondaryWindows windows{&owner};
+  frmShownames* window() const { return windows.shownames(); }
 };
 
 // A "renlist" of `count` lines in shuffled order with mixed letter case, so the load has real
@@ -86,7 +57,7 @@ double medianSeconds(BenchMain& owner, quorbix::MainForm& core, int count, int r
     core.showrenlist();
     QCoreApplication::processEvents();
     const auto end = std::chrono::steady_clock::now();
-    if (owner.window == nullptr || !owner.window->isVisible()) {
+    if (owner.window() == nullptr || !owner.window()->isVisible()) {
       std::fprintf(stderr, "the confirmation window did not open\n");
       std::exit(1);
     }
@@ -103,14 +74,14 @@ double medianFillSeconds(BenchMain& owner, quorbix::MainForm& core, int count, i
   writeRenlist(count);
   core.showrenlist();
   std::vector<std::string> entries;
-  for (int i = 0; i < owner.window->entryCount(); ++i)
-    entries.push_back(owner.window->entryText(i));
+  for (int i = 0; i < owner.window()->entryCount(); ++i)
+    entries.push_back(owner.window()->entryText(i));
   std::vector<double> seconds;
   for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    owner.window->clearEntries();
-    for (const std::string& entry : entries) owner.window->addEntry(entry);
-    owner.window->sortEntries();
+    owner.window()->clearEntries();
+    for (const std::string& entry : entries) owner.window()->addEntry(entry);
+    owner.window()->sortEntries();
     QCoreApplication::processEvents();
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -133,12 +104,12 @@ int main(int argc, char** argv) {
 
   BenchMain owner;
   quorbix::PosixFileOps files;
-  quorbix::MainForm core(owner, files);
+  quorbix::MainForm core(owner.view, owner.windows, owner.dialogs, files);
   core.Form_Load();
   core.state().selected = 32767;
   core.state().path = tmp.path().toStdString() + "/";
-  owner.resize(640, 480);
-  owner.show();
+  owner.owner.resize(640, 480);
+  owner.owner.show();
 
   // A first opening warms up fonts and styles so that neither size pays for them.
   medianSeconds(owner, core, 16, 1);

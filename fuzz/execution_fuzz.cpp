@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string renlist(reinterpret_cast<const char*>(data), size);
   fuzz::writeFile(tree.home + "/" + std::string(text::kRenlist), renlist);
 
-  fuzz::HeadlessWindows windows;
+  fuzz::FakeWindows windows;
   windows.dir = tree.batch;
   PosixFileOps files;
-  MainForm core(windows, files);
+  MainForm core(windows, windows, windows, files);
   core.Form_Load();
   core.state().path = batchPath(tree.batch);
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // UNDO of that batch, confirmed: an undo batch under the same rules.
   core.cmdUndo_Click();
-  check(core.state().undo == kYes, "the UNDO question was not asked");
+  check(core.state().undo == static_cast<int>(Answer::Yes), "the UNDO question was not asked");
   check(!windows.undoButtonsVisible, "UNDO answered Yes leaves the undo buttons");
   fuzz::okAndCheck(core, windows, tree.batch);
   check(!windows.undoButtonsVisible, "an undo batch offers undo");

@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "linesplitter.h"
 #include "names.h"
@@ -34,59 +32,9 @@ void fail(const std::string& what) {
   std::abort();
 }
 
-std::string HeadlessWindows::fieldText(MainField field) {
-  switch (field) {
-    case MainField::txtName:
-      return txtName;
-    case MainField::txtExt:
-      return txtExt;
-    case MainField::Combo1:
-      return combo;
-  }
-  return {};
-}
-
-ShownamesView& HeadlessWindows::createShownames(ShownamesForm&) {
-  shownames = &shownamesWindows_.emplace_back();
-  shownamesShown = false;
-  return *shownames;
-}
-
-UnnameView& HeadlessWindows::createUnname(UnnameForm&) {
-  unname = &unnameWindows_.emplace_back();
-  unnameShown = false;
-  return *unname;
-}
-
-int HeadlessWindows::messageBox(const std::string& prompt, const std::string& title,
-                                Buttons buttons) {
-  boxes.push_back({prompt, title});
-  return buttons == Buttons::Ok ? kOk : kYes;
-}
-
-std::string HeadlessWindows::fileDialog(DialogKind) {
-  if (dialogAnswers.empty()) return {};
-  std::string answer = dialogAnswers.front();
-  dialogAnswers.pop_front();
-  return answer;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  check(static_cast<bool>(out), "writing " + path);
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+  test::writeFile(path, bytes);
+  check(readFile(path) == bytes, "writing " + path);
 }
 
 Snapshot snapshot(const std::string& dir) {
@@ -240,7 +188,7 @@ Scratch& scratch() {
   return *s;
 }
 
-std::vector<std::string> okAndCheck(MainForm& core, HeadlessWindows& windows,
+std::vector<std::string> okAndCheck(MainForm& core, FakeWindows& windows,
                                     const std::string& target) {
   Scratch& tree = scratch();
   const std::string unnameable = tree.home + "/" + std::string(text::kUnnameable);

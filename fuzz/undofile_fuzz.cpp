@@ -67,10 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!within(target, tree.batch) && !within(target, tree.outside)) return 0;
   }
 
-  fuzz::HeadlessWindows windows;
+  fuzz::FakeWindows windows;
   windows.dir = tree.batch;
   PosixFileOps files;
-  MainForm core(windows, files);
+  MainForm core(windows, windows, windows, files);
   core.Form_Load();
   const std::string earlierPath = batchPath(tree.batch);
   core.state().path = earlierPath;
