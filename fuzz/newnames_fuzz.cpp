@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The whole Rename command.
   auto& tree = fuzz::scratch();
-  fuzz::HeadlessWindows windows;
+  fuzz::FakeWindows windows;
   windows.dir = tree.batch;
   std::vector<std::string> picked;
   for (int i = 0; i < count; ++i) {
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   PosixFileOps files;
-  MainForm core(windows, files);
+  MainForm core(windows, windows, windows, files);
   core.Form_Load();  // sets the digit count to its start value: the fields are typed after it
   windows.txtName = tmpl;
   windows.txtExt = ext;
