@@ -37,6 +37,8 @@ inline std::string errnoText(const std::string& what, const std::string& path, i
 }
 
 // The recording fakes of the three windows and the dialogs: message boxes answer OK or Yes.
+// The benchmarks set keepEntries to false: the confirmation list is the window's memory, not
+// the core's.
 using test::FakeWindows;
 
 // Stops the benchmark when the core reported anything: every batch here must succeed.

@@ -58,6 +58,7 @@ long childPeakKib(long count, bool loadOnly = false) {
       if (!loadOnly) makeBatchDir(batch, 'f', count, false);
       writeBatchList("renlist", 'f', 'g', count);
       FakeWindows windows;
+      windows.keepEntries = false;  // the core's share alone, as the real list is the window's
       PosixFileOps files;
       MainForm core(windows, windows, windows, files);
       core.Form_Load();
@@ -97,6 +98,7 @@ void coreRun(const ScratchDir& home, Times& times) {
   makeBatchDir(batch, 'f', kFiles, false);
   writeBatchList(home / "renlist", 'f', 'g', kFiles);
   FakeWindows windows;
+  windows.keepEntries = false;  // the core's share alone, as the real list is the window's
   PosixFileOps files;
   MainForm core(windows, windows, windows, files);
   core.Form_Load();

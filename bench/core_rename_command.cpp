@@ -131,7 +131,7 @@ double timedCommand(FakeWindows& windows, PosixFileOps& files) {
   double t = seconds([&] { core.cmdRename_Click(); });
   expectQuiet(windows, "the Rename command");
   if (!core.shownamesLoaded() ||
-      windows.shownames->entries.size() != static_cast<std::size_t>(kFiles)) {
+      windows.shownames->shownCount != static_cast<std::size_t>(kFiles)) {
     fail("the confirmation window does not list every file");
   }
   return t;
@@ -142,6 +142,7 @@ int run() {
   home.enter();
 
   FakeWindows windows;
+  windows.keepEntries = false;  // the core's share alone, as the real list is the window's
   windows.dir = home.path();
   windows.txtName = "*_#";
   windows.txtExt = "";

@@ -63,6 +63,7 @@ int run() {
   makeBatchDir(batch, 'f', kFiles, true);
 
   FakeWindows windows;
+  windows.keepEntries = false;  // the core's share alone, as the real list is the window's
   PosixFileOps files;
   MainForm core(windows, windows, windows, files);
   core.Form_Load();
