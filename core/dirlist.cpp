@@ -80,20 +80,6 @@ class Dir {
   DIR* dir_;
 };
 
-// Undoes the octal escapes (\040 for a blank) of /proc/self/mounts.
-std::string unescapeMount(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1]))) {
-      out += static_cast<char>(std::stoi(s.substr(i + 1, 3), nullptr, 8));
-      i += 3;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 bool lessNoCase(std::string_view a, std::string_view b) {
@@ -176,40 +162,6 @@ std::vector<std::string> listSubdirs(const std::string& dir) {
   }
   sortNoCase(names);
   return names;
-}
-
-std::vector<std::string> listMounts() {
-  static const std::set<std::string> pseudo = {
-      "proc",        "sysfs",      "cgroup",          "cgroup2",    "devpts",
-      "mqueue",      "securityfs", "debugfs",         "tracefs",    "pstore",
-      "bpf",         "configfs",   "fusectl",         "hugetlbfs",  "autofs",
-      "binfmt_misc", "efivarfs",   "rpc_pipefs",      "nsfs",       "selinuxfs",
-      "devtmpfs",    "ramfs",      "fuse.gvfsd-fuse", "fuse.portal"};
-  std::set<std::string> mounts{"/"};
-  std::ifstream in("/proc/self/mounts");
-  std::string device, point, type, rest;
-  while (in >> device >> point >> type) {
-    std::getline(in, rest);
-    point = unescapeMount(point);
-    if (pseudo.count(type) != 0) continue;
-    if (point.rfind("/proc", 0) == 0 || point.rfind("/sys", 0) == 0 ||
-        point.rfind("/dev", 0) == 0 || point.rfind("/run", 0) == 0) {
-      continue;
-    }
-    mounts.insert(point);
-  }
-  return {mounts.begin(), mounts.end()};
-}
-
-std::string mountOf(const std::vector<std::string>& mounts, std::string_view path) {
-  std::string best = "/";
-  for (const std::string& m : mounts) {
-    bool holds =
-        m == "/" || path == m ||
-        (path.size() > m.size() && path.compare(0, m.size(), m) == 0 && path[m.size()] == '/');
-    if (holds && m.size() > best.size()) best = m;
-  }
-  return best;
 }
 
 }  // namespace quorbix

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "mounts.h"
+
 namespace quorbix {
 
 // Whether a file name matches a pattern of wildcards ("*", "?") separated by ";", without
@@ -23,13 +25,6 @@ std::vector<std::string> listFiles(const std::string& dir, std::string_view patt
 
 // The subdirectories of `dir`, sorted without regard to case; "." and ".." left out.
 std::vector<std::string> listSubdirs(const std::string& dir);
-
-// The mount points of file systems that hold files (no /proc, /sys, cgroup and the like),
-// sorted; always holds "/".
-std::vector<std::string> listMounts();
-
-// The mount point among `mounts` that holds `path` (the longest prefix).
-std::string mountOf(const std::vector<std::string>& mounts, std::string_view path);
 
 // Case-insensitive (ASCII) ordering used by every sorted list of the program; names that
 // differ only in case keep a fixed order.

@@ -82,16 +82,5 @@ TEST(FileList, NeverOffersTheProgramsOwnWorkingFiles) {
   EXPECT_EQ(listFiles(home.path(), "*.*").size(), 7u);
 }
 
-TEST(Mounts, RootAlwaysAndLongestPrefixHolds) {
-  Lines mounts = listMounts();
-  EXPECT_NE(std::find(mounts.begin(), mounts.end(), "/"), mounts.end());
-  for (const auto& m : mounts) EXPECT_NE(m.rfind("/proc", 0), 0u) << m;
-  Lines some = {"/", "/home", "/home/ann/usb", "/media"};
-  EXPECT_EQ(mountOf(some, "/home/ann/usb/photos"), "/home/ann/usb");
-  EXPECT_EQ(mountOf(some, "/home/ann"), "/home");
-  EXPECT_EQ(mountOf(some, "/homestead"), "/");
-  EXPECT_EQ(mountOf(some, "/media"), "/media");
-}
-
 }  // namespace
 }  // namespace quorbix::test
