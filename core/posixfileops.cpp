@@ -1,9 +1,11 @@
 #include "posixfileops.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -333,33 +335,124 @@ class PosixJournal : public Journal {
   std::string line_;
 };
 
-class PosixBatchDir : public BatchDir {
- public:
-  explicit PosixBatchDir(const std::string& dir) {
-    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    openErrno_ = fd_ < 0 ? errno : 0;
-  }
-  ~PosixBatchDir() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  int rename(const std::string& oldName, const std::string& newName) override {
-    if (fd_ < 0) return openErrno_;
-    return renameNoReplace(fd_, oldName, newName);
-  }
-
- private:
-  int fd_ = -1;
-  int openErrno_ = 0;
-};
-
 int sysRenameNoReplace(int dirfd, const char* from, const char* to) {
   return ::syscall(SYS_renameat2, dirfd, from, dirfd, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+// Looks `name` up afresh, as the file system compares names. The kernel may keep an entry of
+// a FUSE file system that ignores case under a spelling whose file has since been renamed;
+// forcing the lookup through to the file system gets the answer as it is now. 0 or an errno.
+int lookUp(int dirfd, const char* name, struct statx& st) {
+  if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_INO,
+              &st) == 0) {
+    return 0;
+  }
+  // A kernel older than statx answers ENOSYS; some container sandboxes refuse it with EPERM.
+  if (errno != ENOSYS && errno != EPERM) return errno;
+  struct stat plain;
+  if (::fstatat(dirfd, name, &plain, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  st.stx_mode = static_cast<std::uint16_t>(plain.st_mode);
+  st.stx_ino = plain.st_ino;
+  st.stx_dev_major = major(plain.st_dev);
+  st.stx_dev_minor = minor(plain.st_dev);
+  return 0;
+}
+
+// Whether the directory holds an entry spelled exactly `name`. Read only when a new name that
+// differs from the old one in case alone is taken by a file numbered apart from the old one.
+bool listsExactly(int dirfd, const std::string& name, int& err) {
+  int fd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return false;
+  }
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    err = errno;
+    ::close(fd);
+    return false;
+  }
+  bool found = false;
+  errno = 0;
+  while (dirent* e = ::readdir(dir)) {
+    if (name == e->d_name) {
+      found = true;
+      break;
+    }
+  }
+  err = found ? 0 : errno;
+  ::closedir(dir);
+  return found;
+}
+
+// Whether `newName`, which differs from `oldName` in letter case only and is taken, is taken
+// by the old file itself: the file system ignores case. The same file under both names says
+// so at once. Some file systems ignore case yet number a file anew under each spelling
+// (FUSE file systems without inode numbers of their own, FAT through fusefat among them):
+// where the numbers differ, the new name is another file only if the directory lists it as
+// spelled.
+bool isOwnNameIgnoringCase(int dirfd, const std::string& oldName, const std::string& newName) {
+  struct statx oldStat, newStat;
+  if (lookUp(dirfd, oldName.c_str(), oldStat) != 0) return false;
+  if (lookUp(dirfd, newName.c_str(), newStat) != 0) return false;
+  if (newStat.stx_dev_major != oldStat.stx_dev_major ||
+      newStat.stx_dev_minor != oldStat.stx_dev_minor) {
+    return false;
+  }
+  if (newStat.stx_ino == oldStat.stx_ino) return true;
+  if ((newStat.stx_mode & S_IFMT) != (oldStat.stx_mode & S_IFMT)) return false;
+  int err = 0;
+  bool listed = listsExactly(dirfd, newName, err);
+  return !listed && err == 0;
+}
+
+detail::RenameSteps& systemSteps() {
+  static detail::RenameSteps steps;
+  return steps;
+}
+
+// One rename that never replaces, with the best method the file system has shown it supports.
+int renameOnce(int dirfd, const char* from, const char* to, RenameMethod& method,
+               detail::RenameSteps& steps) {
+  while (true) {
+    int e = steps.attempt(method, dirfd, from, to);
+    RenameMethod next = detail::methodAfter(method, e);
+    if (next == method) return e;
+    method = next;
+  }
 }
 
 }  // namespace
 
 namespace detail {
+
+RenameMethod methodAfter(RenameMethod method, int err) {
+  switch (method) {
+    case RenameMethod::kNoReplaceFlag:
+      // File systems without RENAME_NOREPLACE answer EINVAL; kernels without renameat2 ENOSYS.
+      if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) return RenameMethod::kLinkUnlink;
+      return method;
+    case RenameMethod::kLinkUnlink:
+      // File systems without hard links (FAT) answer EPERM.
+      if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS) return RenameMethod::kCheckedRename;
+      return method;
+    case RenameMethod::kCheckedRename:
+      return method;
+  }
+  return method;
+}
+
+int RenameSteps::attempt(RenameMethod method, int dirfd, const char* from, const char* to) {
+  switch (method) {
+    case RenameMethod::kNoReplaceFlag:
+      return sysRenameNoReplace(dirfd, from, to);
+    case RenameMethod::kLinkUnlink:
+      return linkUnlinkRename(dirfd, from, to);
+    case RenameMethod::kCheckedRename:
+      return checkedRename(dirfd, from, to);
+  }
+  return EINVAL;
+}
 
 int linkUnlinkRename(int dirfd, const char* from, const char* to) {
   if (::linkat(dirfd, from, dirfd, to, 0) != 0) return errno;  // EEXIST when `to` is taken
@@ -374,42 +467,66 @@ int linkUnlinkRename(int dirfd, const char* from, const char* to) {
   return 0;
 }
 
-int renameOnce(int dirfd, const char* from, const char* to) {
-  int e = sysRenameNoReplace(dirfd, from, to);
-  // File systems without RENAME_NOREPLACE answer EINVAL; kernels without renameat2 ENOSYS.
-  if (e == EINVAL || e == ENOSYS || e == EOPNOTSUPP) return linkUnlinkRename(dirfd, from, to);
-  return e;
+int checkedRename(int dirfd, const char* from, const char* to) {
+  // Only the lookup of the new name comes before the rename, and nothing between them: the
+  // narrowest window this method can have. Another program that creates the same name in
+  // that instant is not guarded against. A placeholder made under the new name first would
+  // close the window, but a crash could leave it behind as a stray file.
+  struct statx st;
+  int e = lookUp(dirfd, to, st);
+  if (e == 0) return EEXIST;
+  if (e != ENOENT) return e;
+  return ::renameat(dirfd, from, dirfd, to) == 0 ? 0 : errno;
+}
+
+int renameNoReplace(int dirfd, const std::string& oldName, const std::string& newName,
+                    RenameMethod& method, RenameSteps& steps) {
+  if (!isPlainName(oldName) || !isPlainName(newName)) return EINVAL;
+  if (oldName == newName) {
+    // Nothing to do, but only for a file that is there.
+    struct stat st;
+    return ::fstatat(dirfd, oldName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+  }
+
+  int e = renameOnce(dirfd, oldName.c_str(), newName.c_str(), method, steps);
+  if (e != EEXIST || lowerAscii(oldName) != lowerAscii(newName)) return e;
+
+  // Where the file system ignores case, the new name "exists" because it is the old file
+  // itself. Only then does the rename go through a temporary name.
+  if (!isOwnNameIgnoringCase(dirfd, oldName, newName)) return EEXIST;
+  static std::atomic<unsigned> counter{0};
+  std::string temp = ".quorbix-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(counter.fetch_add(1)) + ".tmp";
+  if (int t = renameOnce(dirfd, oldName.c_str(), temp.c_str(), method, steps)) return t;
+  if (int t = renameOnce(dirfd, temp.c_str(), newName.c_str(), method, steps)) {
+    // The first step is reversed so no temporary name is left behind.
+    if (int back = renameOnce(dirfd, temp.c_str(), oldName.c_str(), method, steps)) return back;
+    return t;
+  }
+  return 0;
 }
 
 }  // namespace detail
 
 int renameNoReplace(int dirfd, const std::string& oldName, const std::string& newName) {
-  if (!isPlainName(oldName) || !isPlainName(newName)) return EINVAL;
-  struct stat oldStat;
-  if (oldName == newName) {
-    // Nothing to do, but only for a file that is there.
-    return ::fstatat(dirfd, oldName.c_str(), &oldStat, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
-  }
+  RenameMethod method = RenameMethod::kNoReplaceFlag;
+  return detail::renameNoReplace(dirfd, oldName, newName, method, systemSteps());
+}
 
-  int e = detail::renameOnce(dirfd, oldName.c_str(), newName.c_str());
-  if (e != EEXIST || lowerAscii(oldName) != lowerAscii(newName)) return e;
+PosixBatchDir::PosixBatchDir(const std::string& dir) : PosixBatchDir(dir, systemSteps()) {}
 
-  // Where the file system ignores case, the new name "exists" because it is the old file
-  // itself. Only then does the rename go through a temporary name.
-  struct stat newStat;
-  if (::fstatat(dirfd, oldName.c_str(), &oldStat, AT_SYMLINK_NOFOLLOW) != 0) return EEXIST;
-  if (::fstatat(dirfd, newName.c_str(), &newStat, AT_SYMLINK_NOFOLLOW) != 0) return EEXIST;
-  if (newStat.st_dev != oldStat.st_dev || newStat.st_ino != oldStat.st_ino) return EEXIST;
-  static std::atomic<unsigned> counter{0};
-  std::string temp = ".quorbix-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter.fetch_add(1)) + ".tmp";
-  if (int t = detail::renameOnce(dirfd, oldName.c_str(), temp.c_str())) return t;
-  if (int t = detail::renameOnce(dirfd, temp.c_str(), newName.c_str())) {
-    // The first step is reversed so no temporary name is left behind.
-    if (int back = detail::renameOnce(dirfd, temp.c_str(), oldName.c_str())) return back;
-    return t;
-  }
-  return 0;
+PosixBatchDir::PosixBatchDir(const std::string& dir, detail::RenameSteps& steps) : steps_(steps) {
+  fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  openErrno_ = fd_ < 0 ? errno : 0;
+}
+
+PosixBatchDir::~PosixBatchDir() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int PosixBatchDir::rename(const std::string& oldName, const std::string& newName) {
+  if (fd_ < 0) return openErrno_;
+  return detail::renameNoReplace(fd_, oldName, newName, method_, steps_);
 }
 
 std::unique_ptr<LineReader> PosixFileOps::openRead(const std::string& name) {

@@ -19,18 +19,73 @@ class PosixFileOps : public FileOps {
   std::unique_ptr<BatchDir> openBatchDir(const std::string& dir) override;
 };
 
-// The rename primitive, usable on its own: never replaces a file. renameat2 with
-// RENAME_NOREPLACE, link + unlink where the file system refuses that flag, and a case-only
-// rename through a temporary name where the file system ignores case. 0 or an errno.
+// How a file system is made to rename without replacing a file, best first. A batch
+// directory starts at the best and moves down only when its file system answers that it
+// lacks a method; then it keeps the one it reached for the rest of the batch.
+enum class RenameMethod {
+  kNoReplaceFlag,  // renameat2 with RENAME_NOREPLACE: the kernel refuses a taken name
+  kLinkUnlink,     // a hard link under the new name (refused when taken), the old name removed
+  kCheckedRename,  // the new name looked up right before a plain rename (FAT: no hard links)
+};
+
+namespace detail {
+
+// The method that follows `method` after an attempt with it failed with `err`: the next one
+// when `err` says the file system lacks `method` (renameat2: EINVAL, ENOSYS, EOPNOTSUPP;
+// link: EPERM, EOPNOTSUPP, ENOSYS), else `method` itself, the failure being the file's own
+// (EEXIST, ENOENT, EACCES, ...). The checked rename is the last method.
+[[nodiscard]] RenameMethod methodAfter(RenameMethod method, int err);
+
+// One attempt at a rename with one method. The program uses this class as it is; tests
+// derive from it to make a chosen step fail.
+class RenameSteps {
+ public:
+  virtual ~RenameSteps() = default;
+  // 0 or an errno.
+  [[nodiscard]] virtual int attempt(RenameMethod method, int dirfd, const char* from,
+                                    const char* to);
+};
+
+// The two steps of the link method: a hard link under the new name (which fails when that
+// name is taken), then the old name removed.
+[[nodiscard]] int linkUnlinkRename(int dirfd, const char* from, const char* to);
+// The checked method: the new name looked up through `dirfd`, as its file system compares
+// names, right before a plain rename; EEXIST when it is taken.
+[[nodiscard]] int checkedRename(int dirfd, const char* from, const char* to);
+
+// The rename primitive of a batch directory whose file system supports `method` as far as
+// is known: `method` moves on as methodAfter says and is kept by the caller for its next
+// rename. Never replaces a file; a case-only rename goes through a temporary name where the
+// file system ignores case. 0 or an errno.
+[[nodiscard]] int renameNoReplace(int dirfd, const std::string& oldName, const std::string& newName,
+                                  RenameMethod& method, RenameSteps& steps);
+
+}  // namespace detail
+
+// The rename primitive, usable on its own: never replaces a file. The methods are tried best
+// first, and a case-only rename goes through a temporary name where the file system ignores
+// case. 0 or an errno.
 [[nodiscard]] int renameNoReplace(int dirfd, const std::string& oldName,
                                   const std::string& newName);
 
-namespace detail {
-// The two steps of a rename where the file system refuses RENAME_NOREPLACE: a hard link under
-// the new name (which fails when that name is taken), then the old name removed.
-[[nodiscard]] int linkUnlinkRename(int dirfd, const char* from, const char* to);
-// One rename that never replaces: renameat2, or the link fallback.
-[[nodiscard]] int renameOnce(int dirfd, const char* from, const char* to);
-}  // namespace detail
+// The directory of one batch, opened once. Its first renames find the method its file system
+// supports; every later rename uses that method straight away.
+class PosixBatchDir : public BatchDir {
+ public:
+  explicit PosixBatchDir(const std::string& dir);
+  // The same with the steps a test chooses.
+  PosixBatchDir(const std::string& dir, detail::RenameSteps& steps);
+  ~PosixBatchDir() override;
+  PosixBatchDir(const PosixBatchDir&) = delete;
+  PosixBatchDir& operator=(const PosixBatchDir&) = delete;
+
+  int rename(const std::string& oldName, const std::string& newName) override;
+
+ private:
+  int fd_ = -1;
+  int openErrno_ = 0;
+  RenameMethod method_ = RenameMethod::kNoReplaceFlag;
+  detail::RenameSteps& steps_;
+};
 
 }  // namespace quorbix

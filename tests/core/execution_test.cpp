@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <map>
 
 #include "fakes.h"
 #include "shownamesform.h"
@@ -388,6 +389,204 @@ TEST(RenamePrimitive, LinkFallbackNeverReplaces) {
   EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"B", "X", "c", "x"}));
   ::close(fd);
 }
+
+// The errnos that move a batch directory on to the next method, and those that are a file's
+// own failure and move nothing.
+TEST(RenameMethods, WhatFollowsAFailedAttempt) {
+  using M = RenameMethod;
+  struct Row {
+    const char* name;
+    M method;
+    int err;
+    M next;
+  } rows[] = {
+      {"renameat2 worked", M::kNoReplaceFlag, 0, M::kNoReplaceFlag},
+      {"flag refused by the file system", M::kNoReplaceFlag, EINVAL, M::kLinkUnlink},
+      {"kernel without renameat2", M::kNoReplaceFlag, ENOSYS, M::kLinkUnlink},
+      {"flag not supported", M::kNoReplaceFlag, EOPNOTSUPP, M::kLinkUnlink},
+      {"renameat2: name taken", M::kNoReplaceFlag, EEXIST, M::kNoReplaceFlag},
+      {"renameat2: old file missing", M::kNoReplaceFlag, ENOENT, M::kNoReplaceFlag},
+      {"renameat2: not permitted", M::kNoReplaceFlag, EPERM, M::kNoReplaceFlag},
+      {"renameat2: no access", M::kNoReplaceFlag, EACCES, M::kNoReplaceFlag},
+      {"renameat2: read-only", M::kNoReplaceFlag, EROFS, M::kNoReplaceFlag},
+      {"link worked", M::kLinkUnlink, 0, M::kLinkUnlink},
+      {"no hard links (FAT)", M::kLinkUnlink, EPERM, M::kCheckedRename},
+      {"link not supported", M::kLinkUnlink, EOPNOTSUPP, M::kCheckedRename},
+      {"link not implemented", M::kLinkUnlink, ENOSYS, M::kCheckedRename},
+      {"link: name taken", M::kLinkUnlink, EEXIST, M::kLinkUnlink},
+      {"link: old file missing", M::kLinkUnlink, ENOENT, M::kLinkUnlink},
+      {"link: EINVAL is no reason to drop links", M::kLinkUnlink, EINVAL, M::kLinkUnlink},
+      {"link: no access", M::kLinkUnlink, EACCES, M::kLinkUnlink},
+      {"checked rename is the last", M::kCheckedRename, EPERM, M::kCheckedRename},
+      {"checked rename: name taken", M::kCheckedRename, EEXIST, M::kCheckedRename},
+      {"checked rename: EINVAL", M::kCheckedRename, EINVAL, M::kCheckedRename},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(detail::methodAfter(row.method, row.err), row.next);
+  }
+}
+
+// The real steps, where the file system lacks the methods a test names, as FAT does, and a
+// record of every attempt as "method:from>to", the temporary name shown as "TEMP".
+class LackingSteps : public detail::RenameSteps {
+ public:
+  std::map<RenameMethod, int> lacks;  // the errno a lacking method answers
+  std::vector<std::string> attempts;
+
+  int attempt(RenameMethod method, int dirfd, const char* from, const char* to) override {
+    attempts.push_back(std::to_string(static_cast<int>(method)) + ":" + shown(from) + ">" +
+                       shown(to));
+    auto lacking = lacks.find(method);
+    if (lacking != lacks.end()) return lacking->second;
+    return RenameSteps::attempt(method, dirfd, from, to);
+  }
+
+ private:
+  static std::string shown(const char* name) {
+    return std::string_view(name).starts_with(".quorbix-") ? "TEMP" : name;
+  }
+};
+
+TEST(RenameMethods, FoundOnceAndKeptByTheBatchDirectory) {
+  TempDir dir;
+  for (const char* n : {"a", "b", "c", "taken"}) writeFile(dir / n, n);
+  LackingSteps fat;
+  fat.lacks = {{RenameMethod::kNoReplaceFlag, EINVAL}, {RenameMethod::kLinkUnlink, EPERM}};
+  {
+    PosixBatchDir batch(dir.path(), fat);
+    EXPECT_EQ(batch.rename("a", "a2"), 0);
+    EXPECT_EQ(batch.rename("b", "taken"), EEXIST);
+    EXPECT_EQ(batch.rename("c", "c2"), 0);
+  }
+  EXPECT_EQ(fat.attempts, (Lines{"0:a>a2", "1:a>a2", "2:a>a2", "2:b>taken", "2:c>c2"}));
+  EXPECT_EQ(listDir(dir.path()), (Lines{"a2", "b", "c2", "taken"}));
+  EXPECT_EQ(readFile(dir / "taken"), "taken");
+
+  // A file's own failure decides nothing: the next file tries the same method again. A new
+  // batch directory starts again from the best method.
+  LackingSteps ntfs;
+  ntfs.lacks = {{RenameMethod::kNoReplaceFlag, EINVAL}};
+  {
+    PosixBatchDir batch(dir.path(), ntfs);
+    EXPECT_EQ(batch.rename("missing", "m2"), ENOENT);
+    EXPECT_EQ(batch.rename("b", "b2"), 0);
+    EXPECT_EQ(batch.rename("b2", "b3"), 0);
+  }
+  EXPECT_EQ(ntfs.attempts, (Lines{"0:missing>m2", "1:missing>m2", "1:b>b2", "1:b2>b3"}));
+  LackingSteps none;
+  {
+    PosixBatchDir batch(dir.path(), none);
+    EXPECT_EQ(batch.rename("missing", "m2"), ENOENT);
+    EXPECT_EQ(batch.rename("b3", "b4"), 0);
+  }
+  EXPECT_EQ(none.attempts, (Lines{"0:missing>m2", "0:b3>b4"}));
+}
+
+// The last method never replaces a file either, a dangling link included.
+TEST(RenameMethods, CheckedRenameNeverReplaces) {
+  TempDir dir;
+  writeFile(dir / "a", "A");
+  writeFile(dir / "b", "B");
+  ASSERT_EQ(::symlink("nowhere", (dir / "dangling").c_str()), 0);
+  int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(detail::checkedRename(fd, "a", "b"), EEXIST);
+  EXPECT_EQ(detail::checkedRename(fd, "a", "dangling"), EEXIST);
+  EXPECT_EQ(readFile(dir / "a"), "A");
+  EXPECT_EQ(readFile(dir / "b"), "B");
+  EXPECT_EQ(detail::checkedRename(fd, "missing", "d"), ENOENT);
+  EXPECT_EQ(detail::checkedRename(fd, "a", "c"), 0);
+  EXPECT_EQ(detail::checkedRename(fd, "c", std::string(300, 'n').c_str()), ENAMETOOLONG);
+  EXPECT_EQ(listDir(dir.path()), (Lines{"b", "c", "dangling"}));
+  EXPECT_EQ(readFile(dir / "c"), "A");
+  ::close(fd);
+}
+
+// The way through a temporary name is for one case only: a new name that differs from the
+// old one in ASCII letter case alone and is taken by the old file itself. On a file system
+// that keeps case apart, two names of one hard-linked file stand in for that case.
+TEST(RenameMethods, CaseOnlyWayOnlyForTheFilesOwnName) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // name, bytes ("" = a link to
+                                                             // the file named before it)
+    std::string oldName, newName;
+    int result;
+    Lines attempts;
+    Lines after;
+  } rows[] = {
+      {"two files whose names differ in case only",
+       {{"a.jpg", "a"}, {"A.JPG", "A"}},
+       "a.jpg",
+       "A.JPG",
+       EEXIST,
+       {"0:a.jpg>A.JPG"},
+       {"A.JPG", "a.jpg"}},
+      {"another file's name",
+       {{"a.jpg", "a"}, {"b.jpg", "b"}},
+       "a.jpg",
+       "b.jpg",
+       EEXIST,
+       {"0:a.jpg>b.jpg"},
+       {"a.jpg", "b.jpg"}},
+      {"one file under two names that differ beyond ASCII case",
+       {{"caf\xc3\xa9", "c"}, {"CAF\xc3\x89", ""}},
+       "caf\xc3\xa9",
+       "CAF\xc3\x89",
+       EEXIST,
+       {"0:caf\xc3\xa9>CAF\xc3\x89"},
+       {"CAF\xc3\x89", "caf\xc3\xa9"}},
+      {"one file under two different names",
+       {{"x", "x"}, {"y", ""}},
+       "x",
+       "y",
+       EEXIST,
+       {"0:x>y"},
+       {"x", "y"}},
+      {"one file under names that differ in case: second step fails, first reversed",
+       {{"x", "x"}, {"X", ""}},
+       "x",
+       "X",
+       EEXIST,
+       {"0:x>X", "0:x>TEMP", "0:TEMP>X", "0:TEMP>x"},
+       {"X", "x"}},
+      {"case-only rename where case matters: one step",
+       {{"a.jpg", "a"}},
+       "a.jpg",
+       "A.JPG",
+       0,
+       {"0:a.jpg>A.JPG"},
+       {"A.JPG"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    std::string previous;
+    for (const auto& [name, bytes] : row.files) {
+      if (bytes.empty()) {
+        ASSERT_EQ(::link((dir / previous).c_str(), (dir / name).c_str()), 0);
+      } else {
+        writeFile(dir / name, bytes);
+      }
+      previous = name;
+    }
+    int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    LackingSteps steps;
+    RenameMethod method = RenameMethod::kNoReplaceFlag;
+    EXPECT_EQ(detail::renameNoReplace(fd, row.oldName, row.newName, method, steps), row.result);
+    ::close(fd);
+    EXPECT_EQ(steps.attempts, row.attempts);
+    EXPECT_EQ(listDir(dir.path()), row.after);
+    for (const auto& [name, bytes] : row.files) {
+      if (!bytes.empty() && fileExists(dir / name) && row.result != 0) {
+        EXPECT_EQ(readFile(dir / name), bytes) << name;
+      }
+    }
+  }
+}
+
 
 }  // namespace
 }  // namespace quorbix::test
