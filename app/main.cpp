@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <cstdio>
 #include <cstdlib>
 
+#include "commandline.h"
 #include "frmMain.h"
 #include "posixfileops.h"
 #include "texts.h"
@@ -12,14 +14,26 @@
 #include "workhome.h"
 
 int main(int argc, char* argv[]) {
+  quorbix::PosixFileOps files;
+  // The command line is read before any window exists: --help, --version and a wrong
+  // argument need no display.
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+  const quorbix::ui::CommandLine line = quorbix::ui::parseCommandLine(args, files.currentDir());
+  if (!line.run) {
+    std::fputs((line.status == 0 ? line.output : line.error + "\n").c_str(),
+               line.status == 0 ? stdout : stderr);
+    return line.status;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorbix"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
 
-  quorbix::PosixFileOps files;
-  // The lists start where the program was started; the working files live in a home of
-  // their own, one per running program, made current before the main window loads.
-  frmMain::StartUp start{files.currentDir(), {}, 0};
+  // The lists start where the program was started (or in DIRECTORY); the working files live
+  // in a home of their own, one per running program, made current before the main window
+  // loads.
+  frmMain::StartUp start{line.listsDir, {}, 0};
   quorbix::WorkHome home = quorbix::WorkHome::claim(
       quorbix::stateBase(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
   if (!home.enter()) {

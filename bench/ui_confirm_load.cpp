@@ -13,9 +13,12 @@
 
 #include "fakes.h"
 #include "frmShownames.h"
+#include "foresight.h"
 #include "mainform.h"
+#include "names.h"
 #include "posixfileops.h"
 #include "secondarywindows.h"
+#include "shownamesform.h"
 
 namespace {
 
@@ -78,10 +81,9 @@ double medianFillSeconds(BenchMain& owner, quorbix::MainForm& core, int count, i
     entries.push_back(owner.window()->entryText(i));
   std::vector<double> seconds;
   for (int run = 0; run < runs; ++run) {
+    auto copy = entries;
     const auto start = std::chrono::steady_clock::now();
-    owner.window()->clearEntries();
-    for (const std::string& entry : entries) owner.window()->addEntry(entry);
-    owner.window()->sortEntries();
+    owner.window()->showEntries(std::move(copy));
     QCoreApplication::processEvents();
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -90,6 +92,53 @@ double medianFillSeconds(BenchMain& owner, quorbix::MainForm& core, int count, i
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   std::sort(seconds.begin(), seconds.end());
   return seconds[seconds.size() / 2];
+}
+
+// The batch directory holds every old name of a batch of `count`, and one entry in a
+// hundred meets a file already there, as a real batch might.
+void fillBatchDir(const std::string& dir, int count) {
+  writeRenlist(count);
+  quorbix::PosixFileOps files;
+  auto renlist = files.openRead("renlist");
+  std::string line;
+  for (int i = 0; renlist->next(line); ++i) {
+    const auto pair = quorbix::splitLine(line);
+    QFile(QString::fromStdString(dir + pair->oldName)).open(QIODevice::WriteOnly);
+    if (i % 100 == 0) {
+      QFile(QString::fromStdString(dir + pair->newName)).open(QIODevice::WriteOnly);
+    }
+  }
+}
+
+// Listing "renlist" in an open window with and without the marks of the failures foreseen:
+// the lines read, the batch replayed against a snapshot of its directory (marked only), the
+// entries sorted and the list filled.
+std::pair<double, double> medianMarkedAndUnmarked(BenchMain& owner, quorbix::MainForm& core,
+                                                  int count, int runs) {
+  writeRenlist(count);
+  const std::string dir = core.state().path;
+  quorbix::PosixFileOps files;
+  core.showrenlist();
+  auto listOnce = [&](bool marked) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::string> read;
+    auto renlist = files.openRead("renlist");
+    std::string line;
+    while (renlist->next(line)) read.push_back(line);
+    quorbix::listConfirmation(*owner.window(), read, marked ? &dir : nullptr);
+    QCoreApplication::processEvents();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> marked, unmarked;
+  for (int run = 0; run < runs; ++run) {
+    unmarked.push_back(listOnce(false));
+    marked.push_back(listOnce(true));
+  }
+  core.unloadShownames();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  std::sort(marked.begin(), marked.end());
+  std::sort(unmarked.begin(), unmarked.end());
+  return {marked[marked.size() / 2], unmarked[unmarked.size() / 2]};
 }
 
 }  // namespace
@@ -107,7 +156,10 @@ int main(int argc, char** argv) {
   quorbix::MainForm core(owner.view, owner.windows, owner.dialogs, files);
   core.Form_Load();
   core.state().selected = 32767;
-  core.state().path = tmp.path().toStdString() + "/";
+  // A batch directory of its own, holding the old names.
+  QDir(tmp.path()).mkdir(QStringLiteral("batch"));
+  core.state().path = tmp.path().toStdString() + "/batch/";
+  fillBatchDir(core.state().path, 32767);
   owner.owner.resize(640, 480);
   owner.owner.show();
 
@@ -117,10 +169,14 @@ int main(int argc, char** argv) {
   const double small = medianSeconds(owner, core, 4096, runs);
   const double large = medianSeconds(owner, core, 32767, runs);
   const double fill = medianFillSeconds(owner, core, 32767, runs);
+  const auto [marked, unmarked] = medianMarkedAndUnmarked(owner, core, 32767, runs);
 
   std::printf("confirm_load_4096_seconds: %.4f\n", small);
   std::printf("confirm_load_32767_seconds: %.4f\n", large);
   std::printf("confirm_load_32767_vs_4096: %.2fx\n", large / small);
   std::printf("confirm_fill_32767_seconds: %.4f\n", fill);
+  std::printf("confirm_list_marked_32767_seconds: %.4f\n", marked);
+  std::printf("confirm_list_unmarked_32767_seconds: %.4f\n", unmarked);
+  std::printf("confirm_load_marked_32767_vs_unmarked: %.2fx\n", marked / unmarked);
   return 0;
 }

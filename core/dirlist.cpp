@@ -92,21 +92,29 @@ bool lessNoCase(std::string_view a, std::string_view b) {
   return a < b;  // names that differ only in case keep a fixed order
 }
 
-void sortNoCase(std::vector<std::string>& names) {
-  auto less = [](const std::string& a, const std::string& b) { return lessNoCase(a, b); };
-  if (std::is_sorted(names.begin(), names.end(), less)) return;
+std::vector<std::size_t> orderNoCase(const std::vector<std::string_view>& names) {
+  std::vector<std::size_t> order(names.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto less = [&](std::size_t a, std::size_t b) { return lessNoCase(names[a], names[b]); };
+  if (std::is_sorted(order.begin(), order.end(), less)) return order;
   // Sorted on lower-cased copies made once, the names themselves breaking ties: the order of
   // lessNoCase at the speed of plain string compares.
-  std::vector<std::pair<std::string, std::size_t>> keys;
+  std::vector<std::string> keys;
   keys.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) keys.emplace_back(lowerAscii(names[i]), i);
-  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return names[a.second] < names[b.second];
+  for (std::string_view name : names) keys.push_back(lowerAscii(name));
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (keys[a] != keys[b]) return keys[a] < keys[b];
+    return names[a] < names[b];
   });
+  return order;
+}
+
+void sortNoCase(std::vector<std::string>& names) {
+  std::vector<std::string_view> views(names.begin(), names.end());
+  const std::vector<std::size_t> order = orderNoCase(views);
   std::vector<std::string> sorted;
   sorted.reserve(names.size());
-  for (const auto& key : keys) sorted.push_back(std::move(names[key.second]));
+  for (std::size_t i : order) sorted.push_back(std::move(names[i]));
   names = std::move(sorted);
 }
 

@@ -31,5 +31,7 @@ std::vector<std::string> listSubdirs(const std::string& dir);
 bool lessNoCase(std::string_view a, std::string_view b);
 // Sorts in lessNoCase order; a list that is in order already is only checked.
 void sortNoCase(std::vector<std::string>& names);
+// The positions of `names` in lessNoCase order: names[order[0]] comes first.
+std::vector<std::size_t> orderNoCase(const std::vector<std::string_view>& names);
 
 }  // namespace quorbix

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "context.h"
 #include "texts.h"
 
 namespace quorbix {
@@ -33,6 +34,15 @@ bool onPath(const std::string& program) {
     if (::access(candidate.c_str(), X_OK) == 0) return true;
     if (colon == std::string_view::npos) return false;
     rest.remove_prefix(colon + 1);
+  }
+}
+
+void runHelp(Context& context) {
+  std::vector<std::string> command = helpCommand(
+      onPath("notepad"), context.files.exists(std::string(text::kReadme)), context.installedReadme);
+  if (!context.dialogs.startDetached(command)) {
+    context.dialogs.messageBox(std::string(text::kHelpFailed) + command[0] + " " + command[1],
+                               std::string(text::kTitleProgram), Buttons::Ok);
   }
 }
 

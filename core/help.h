@@ -14,4 +14,8 @@ std::vector<std::string> helpCommand(bool notepadOnPath, bool localReadmeExists,
 // Whether an executable of this name is found on $PATH.
 bool onPath(const std::string& program);
 
+struct Context;
+// ReadMe of all three windows: starts the viewer, and says so when it cannot be started.
+void runHelp(Context& context);
+
 }  // namespace quorbix

@@ -1,51 +1,82 @@
 #include "linesplitter.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "fileerror.h"
+
 namespace quorbix {
+
+PosixLineReader::PosixLineReader(int fd, std::string shownPath, std::size_t chunk)
+    : fd_(fd),
+      shownPath_(std::move(shownPath)),
+      chunkSize_(std::max<std::size_t>(chunk, 1)),
+      buffer_(std::make_unique_for_overwrite<char[]>(chunkSize_)) {}
+
+PosixLineReader::PosixLineReader(std::string_view bytes) : chunk_(bytes) {}
+
+PosixLineReader::~PosixLineReader() {
+  if (fd_ >= 0) ::close(fd_);  // read-only: nothing can be lost on close
+}
 
 // A CR ends a line and an LF right after it belongs to that line end. A lone LF ends a line
 // too: the file list never offers a name holding CR or LF, so a line feed is never part of a
 // name, and an undo file edited with an ordinary Linux editor still reads line by line.
-void LineSplitter::feed(std::string_view chunk, std::vector<std::string>& out) {
-  std::size_t i = 0;
-  if (skipLf_ && !chunk.empty()) {
-    if (chunk[0] == '\n') i = 1;
-    skipLf_ = false;
-  }
-  std::size_t start = i;
-  for (; i < chunk.size(); ++i) {
-    char c = chunk[i];
-    if (c != '\r' && c != '\n') continue;
-    partial_.append(chunk.substr(start, i - start));
-    out.push_back(std::move(partial_));
-    partial_.clear();
-    hasPartial_ = false;
-    if (c == '\r') {
-      if (i + 1 < chunk.size()) {
-        if (chunk[i + 1] == '\n') ++i;
-      } else {
-        skipLf_ = true;
+bool PosixLineReader::nextView(std::string_view& line) {
+  carry_.clear();
+  bool begun = false;  // the line began in an earlier chunk and is gathered in carry_
+  while (true) {
+    if (pos_ == chunk_.size()) {
+      if (!fill()) {
+        line = carry_;
+        return begun;
+      }
+      continue;
+    }
+    const std::size_t end = chunk_.find_first_of("\r\n", pos_);
+    if (end == std::string_view::npos) {
+      carry_.append(chunk_.substr(pos_));
+      pos_ = chunk_.size();
+      begun = true;
+      continue;
+    }
+    line = chunk_.substr(pos_, end - pos_);
+    if (begun) line = carry_.append(line);
+    pos_ = end + 1;
+    if (chunk_[end] == '\r') {
+      if (pos_ == chunk_.size()) {
+        lfDue_ = true;
+      } else if (chunk_[pos_] == '\n') {
+        ++pos_;
       }
     }
-    start = i + 1;
-  }
-  if (start < chunk.size()) {
-    partial_.append(chunk.substr(start));
-    hasPartial_ = true;
+    return true;
   }
 }
 
-void LineSplitter::finish(std::vector<std::string>& out) {
-  if (hasPartial_) out.push_back(std::move(partial_));
-  partial_.clear();
-  hasPartial_ = false;
-  skipLf_ = false;
+bool PosixLineReader::fill() {
+  if (fd_ < 0) return false;
+  ssize_t n;
+  do {
+    n = ::read(fd_, buffer_.get(), chunkSize_);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) throw FileError("Reading", shownPath_, errno);
+  chunk_ = {buffer_.get(), static_cast<std::size_t>(n)};
+  pos_ = 0;
+  if (lfDue_ && n > 0) {
+    lfDue_ = false;
+    if (chunk_[0] == '\n') pos_ = 1;
+  }
+  return n > 0;
 }
 
 std::vector<std::string> splitLines(std::string_view bytes) {
   std::vector<std::string> lines;
-  LineSplitter splitter;
-  splitter.feed(bytes, lines);
-  splitter.finish(lines);
+  PosixLineReader reader(bytes);
+  std::string_view line;
+  while (reader.nextView(line)) lines.emplace_back(line);
   return lines;
 }
 

@@ -11,14 +11,12 @@
 
 namespace quorbix {
 
-namespace {
-constexpr long kMostFiles = 32767;  // the batch count is a signed 16-bit number
-const std::string kOops(text::kTitleOops);
-}  // namespace
-
-MainForm::MainForm(Windows& windows, FileOps& files) : windows_(windows), files_(files) {}
-
-MainForm::~MainForm() = default;
+MainForm::MainForm(MainView& view, WindowFactory& windows, Dialogs& dialogs, FileOps& files)
+    : view_(view),
+      dialogs_(dialogs),
+      files_(files),
+      forms_(windows, context_),
+      context_{state_, files_, dialogs_, view_, forms_, {}} {}
 
 void MainForm::Form_Load() {
   state_.homepath = files_.currentDir();
@@ -36,141 +34,13 @@ void MainForm::Form_Unload() {
   }
 }
 
-void MainForm::cmdRename_Click() {
-  state_.undo = 0;
-  state_.path = batchPath(view().dirPath());
-  checkselection();
-  if (state_.flag == 1) return;
-  checktext(MainField::txtName);
-  if (state_.flag == 1) return;
-  checktext(MainField::txtExt);
-  if (state_.flag == 1) return;
-  makelists();
-  if (state_.flag == 1) return;
-  makerenlist();
-  showrenlist();
-}
-
-void MainForm::checkselection() {
-  state_.selected = 0;
-  long count = 0;
-  MainView& files = view();
-  int entries = files.fileCount();
-  for (int i = 0; i < entries; ++i) {
-    if (files.fileSelected(i)) ++count;
-  }
-  if (count == 0) {
-    windows_.messageBox(std::string(text::kSelectFiles), kOops, Buttons::Ok);
-    state_.flag = 1;
-  } else if (count > kMostFiles) {
-    // Refused before any working file is written: the batch count could not hold it.
-    windows_.messageBox(std::string(text::kTooManyFiles), kOops, Buttons::Ok);
-    state_.flag = 1;
-  } else {
-    state_.selected = 1;
-    state_.flag = 0;
-  }
-}
-
-void MainForm::checktext(MainField box) {
-  std::string boxText = view().fieldText(box);
-  state_.flag = fieldAccepted(boxText, view().fieldText(MainField::txtExt)) ? 0 : 1;
-  if (state_.flag == 1) {
-    windows_.messageBox(std::string(text::kIllegalCharacter) + boxText, kOops, Buttons::Ok);
-    view().selecttext(box);
-  }
-}
-
-void MainForm::makelists() {
-  listold();
-  makenewnames();
-}
-
-void MainForm::listold() {
-  closeStaleConfirmation();
-  auto oldnames = files_.openWrite(std::string(text::kOldname));
-  MainView& files = view();
-  int entries = files.fileCount();
-  for (int i = 0; i < entries; ++i) {
-    if (files.fileSelected(i)) oldnames->writeLine(files.fileName(i));
-  }
-  oldnames->close();
-
-  long count = 0;
-  auto reread = files_.openRead(std::string(text::kOldname));
-  std::string_view line;
-  while (reread->nextView(line)) ++count;
-  state_.selected = static_cast<std::int16_t>(std::min(count, kMostFiles));
-}
-
-void MainForm::makerenlist() {
-  auto oldnames = files_.openRead(std::string(text::kOldname));
-  auto newnames = files_.openRead(std::string(text::kNewname));
-  auto renlist = files_.openWrite(std::string(text::kRenlist));
-  // Each reader's line stays valid until that reader's next call, so the pair is written
-  // straight from the two readers' buffers.
-  std::string_view line[3] = {{}, text::kSeparator, {}};
-  for (long k = 1; k <= state_.selected; ++k) {
-    if (!oldnames->nextView(line[0]) || !newnames->nextView(line[2])) {
-      throw FileError("Reading the working files \"oldname\" and \"newname\" in", state_.homepath,
-                      "they hold fewer lines than files were selected");
-    }
-    renlist->writeLinePieces(line);
-  }
-  renlist->close();
-}
-
-void MainForm::showrenlist() {
-  frmShownames();
-  windows_.showShownames();
-}
-
 void MainForm::showsample() {
   view().setSampleCaption(sampleText(view().fieldText(MainField::txtName),
                                      view().fieldText(MainField::Combo1),
                                      view().fieldText(MainField::txtExt)));
 }
 
-void MainForm::cmdHelp_Click() {
-  std::vector<std::string> command =
-      helpCommand(onPath("notepad"), files_.exists(std::string(text::kReadme)), installedReadme_);
-  if (!windows_.startDetached(command)) {
-    windows_.messageBox(std::string(text::kHelpFailed) + command[0] + " " + command[1],
-                        std::string(text::kTitleProgram), Buttons::Ok);
-  }
-}
-
-ShownamesForm& MainForm::frmShownames() {
-  if (!shownames_) {
-    retiredShownames_.reset();
-    shownames_ = std::make_unique<ShownamesForm>(*this);
-    ShownamesForm& form = *shownames_;
-    form.attach(windows_.createShownames(form));
-    form.Form_Load();
-  }
-  return *shownames_;
-}
-
-void MainForm::unloadShownames() {
-  if (!shownames_) return;
-  windows_.destroyShownames();
-  retiredShownames_ = std::move(shownames_);
-}
-
-UnnameForm& MainForm::frmUnname() {
-  if (!unname_) {
-    retiredUnname_.reset();
-    unname_ = std::make_unique<UnnameForm>(*this);
-    unname_->attach(windows_.createUnname(*unname_));
-  }
-  return *unname_;
-}
-
-void MainForm::unloadUnname() {
-  if (!unname_) return;
-  windows_.destroyUnname();
-  retiredUnname_ = std::move(unname_);
-}
+void MainForm::cmdHelp_Click() { runHelp(context_); }
 
 void MainForm::closeStaleConfirmation() {
   if (shownamesLoaded()) unloadShownames();

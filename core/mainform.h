@@ -1,16 +1,20 @@
 // The main window's procedures: load and unload, the Rename command with new-name
 // generation and field checks, the sample preview, the three undo commands and ReadMe.
-// The window itself (ui/) only wires its events here and implements MainView.
+// Their bodies live in mainform.cpp (load, unload, sample, help), renamecommand.cpp,
+// numbering.cpp (new-name generation) and undocommands.cpp. The window itself (ui/) only
+// wires its events here and implements MainView.
 #pragma once
 
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "context.h"
+#include "dialogs.h"
 #include "fileops.h"
+#include "forms.h"
 #include "mainstate.h"
 #include "names.h"
 #include "views.h"
+#include "windowfactory.h"
 
 namespace quorbix {
 
@@ -19,18 +23,17 @@ class UnnameForm;
 
 class MainForm {
  public:
-  MainForm(Windows& windows, FileOps& files);
-  ~MainForm();
+  MainForm(MainView& view, WindowFactory& windows, Dialogs& dialogs, FileOps& files);
   MainForm(const MainForm&) = delete;
   MainForm& operator=(const MainForm&) = delete;
 
   mainstate& state() { return state_; }
-  Windows& windows() { return windows_; }
+  Context& context() { return context_; }
   FileOps& files() { return files_; }
-  MainView& view() { return windows_.mainView(); }
+  MainView& view() { return view_; }
 
   // Where the copy of "readme.txt" installed with the program lies.
-  void setInstalledReadme(std::string path) { installedReadme_ = std::move(path); }
+  void setInstalledReadme(std::string path) { context_.installedReadme = std::move(path); }
 
   // Events of the main window.
   void Form_Load();
@@ -44,12 +47,12 @@ class MainForm {
 
   // The secondary windows, loaded on first reference: the load runs to its end before the
   // caller goes on.
-  ShownamesForm& frmShownames();
-  bool shownamesLoaded() const { return shownames_ != nullptr; }
-  void unloadShownames();
-  UnnameForm& frmUnname();
-  bool unnameLoaded() const { return unname_ != nullptr; }
-  void unloadUnname();
+  ShownamesForm& frmShownames() { return forms_.frmShownames(); }
+  bool shownamesLoaded() const { return forms_.shownamesLoaded(); }
+  void unloadShownames() { forms_.unloadShownames(); }
+  UnnameForm& frmUnname() { return forms_.frmUnname(); }
+  bool unnameLoaded() const { return forms_.unnameLoaded(); }
+  void unloadUnname() { forms_.unloadUnname(); }
 
   // Procedures of the Rename command, public so tests can drive each step.
   void checkselection();
@@ -66,21 +69,17 @@ class MainForm {
   void digits0(const Fields& fields, LineReader& oldnames, LineWriter& newnames);
   void numberBatch(int width, const Fields& fields, LineReader& oldnames, LineWriter& newnames);
   void splitname(std::string_view oldName, const Fields& fields);
-  void buildname(const Fields& fields, const NameParts& parts, std::string_view number,
-                 NameTemplate::Pieces& pieces, LineWriter& newnames);
+  void buildname(const Fields& fields, std::string& name, LineWriter& newnames);
   // Closes a confirmation window still open on an earlier batch before its working files
   // are rewritten under it.
   void closeStaleConfirmation();
 
-  Windows& windows_;
+  MainView& view_;
+  Dialogs& dialogs_;
   FileOps& files_;
   mainstate state_;
-  std::string installedReadme_;
-  std::unique_ptr<ShownamesForm> shownames_;
-  std::unique_ptr<UnnameForm> unname_;
-  // A window unloaded from inside one of its own handlers is freed only after that handler.
-  std::unique_ptr<ShownamesForm> retiredShownames_;
-  std::unique_ptr<UnnameForm> retiredUnname_;
+  Forms forms_;
+  Context context_;
 };
 
 }  // namespace quorbix

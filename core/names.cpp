@@ -1,10 +1,6 @@
 #include "names.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
-#include <iterator>
 #include <vector>
 
 #include "texts.h"
@@ -43,48 +39,13 @@ int digitProcedure(std::string_view comboText) {
   return 4;
 }
 
-std::string_view numberTextIn(NumberDigits& digits, int width, long position) {
-  if (width == 0) return {};
-  char* const end = digits.data() + digits.size();
-  char* start = end;
-  unsigned long rest = position < 0 ? 0ul : static_cast<unsigned long>(position);
-  do {
-    *--start = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  while (end - start < width && start > digits.data()) *--start = '0';
-  return {start, static_cast<std::size_t>(end - start)};
-}
-
-NumberSequence::NumberSequence(int width) : empty_(width == 0) {
-  // Position 0, zero-filled to the width: the first step makes it position 1.
-  digits_.fill('0');
-  const int shown = std::clamp(width, 1, static_cast<int>(digits_.size()));
-  start_ = digits_.data() + digits_.size() - shown;
-}
-
-std::string_view NumberSequence::next() {
-  if (empty_) return {};
-  char* const end = digits_.data() + digits_.size();
-  char* at = end - 1;
-  while (at >= start_ && *at == '9') *at-- = '0';
-  if (at >= start_) {
-    ++*at;
-  } else {
-    *--start_ = '1';  // one digit more than the width or the position before had
-  }
-  return {start_, static_cast<std::size_t>(end - start_)};
-}
-
-void numberTextInto(std::string& out, int width, long position) {
-  NumberDigits digits;
-  out.assign(numberTextIn(digits, width, position));
-}
-
 std::string numberText(int width, long position) {
-  std::string out;
-  numberTextInto(out, width, position);
-  return out;
+  if (width == 0) return {};
+  std::string text = std::to_string(position);
+  if (text.size() < static_cast<std::size_t>(width)) {
+    text.insert(text.begin(), static_cast<std::size_t>(width) - text.size(), '0');
+  }
+  return text;
 }
 
 std::optional<Widening> widening(int width, bool templateHasStar, long selected) {
@@ -108,22 +69,6 @@ std::optional<Widening> widening(int width, bool templateHasStar, long selected)
   return std::nullopt;
 }
 
-SplitName splitName(std::string_view oldName, std::string_view extField) {
-  SplitName parts;
-  std::string& ext = parts.ext;
-  if (!extField.empty()) {
-    ext.clear();
-    if (extField.find('.') == std::string_view::npos) ext += '.';
-    ext.append(extField);
-  } else if (auto last = oldName.rfind('.'); last != std::string_view::npos) {
-    ext.assign(oldName.substr(last));
-  } else {
-    ext.clear();
-  }
-  parts.base.assign(oldName.substr(0, oldName.find('.')));
-  return parts;
-}
-
 std::string extensionPart(std::string_view extField) {
   std::string ext;
   if (extField.empty()) return ext;
@@ -132,111 +77,32 @@ std::string extensionPart(std::string_view extField) {
   return ext;
 }
 
-namespace {
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
-
-// 0x80 in each byte of `word` that equals `c`, exactly: no carry runs from byte to byte.
-std::uint64_t matchBytes(std::uint64_t word, char c) {
-  std::uint64_t x = word ^ (kEveryByte * static_cast<unsigned char>(c));
-  return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
-
-// The first "." (or `size`), the last "." and the first "#" of the name, eight bytes at a
-// time: one pass with few branches, where byte loops and memchr calls cost more per name.
-struct Marks {
-  std::size_t firstDot;
-  std::size_t lastDot;
-  std::size_t firstHash;
-};
-
-Marks findMarks(const char* name, std::size_t size) {
-  constexpr auto npos = std::string_view::npos;
-  Marks marks{npos, npos, npos};
-  if (std::endian::native == std::endian::little && size >= 8) {
-    for (std::size_t at = 0;; at += 8) {
-      if (at + 8 > size) at = size - 8;  // the last word overlaps the one before
-      std::uint64_t word;
-      std::memcpy(&word, name + at, 8);
-      std::uint64_t dots = matchBytes(word, '.');
-      std::uint64_t hashes = matchBytes(word, '#');
-      // Positions seen again in an overlapping word held neither mark, or are kept already.
-      if (hashes != 0 && marks.firstHash == npos) {
-        marks.firstHash = at + static_cast<std::size_t>(std::countr_zero(hashes)) / 8;
-      }
-      if (dots != 0) {
-        if (marks.firstDot == npos) {
-          marks.firstDot = at + static_cast<std::size_t>(std::countr_zero(dots)) / 8;
-        }
-        marks.lastDot = at + static_cast<std::size_t>(63 - std::countl_zero(dots)) / 8;
-      }
-      if (at + 8 >= size) break;
+NameParts splitName(std::string_view oldName, std::string_view extPart) {
+  NameParts parts{oldName.substr(0, oldName.find('.')), extPart};
+  if (extPart.empty()) {
+    if (auto last = oldName.rfind('.'); last != std::string_view::npos) {
+      parts.ext = oldName.substr(last);
     }
-  } else {
-    for (std::size_t at = 0; at < size; ++at) {
-      if (name[at] == '.') {
-        if (marks.firstDot == npos) marks.firstDot = at;
-        marks.lastDot = at;
-      } else if (name[at] == '#' && marks.firstHash == npos) {
-        marks.firstHash = at;
-      }
-    }
-  }
-  if (marks.firstDot == npos) marks.firstDot = size;
-  return marks;
-}
-
-}  // namespace
-
-NameParts splitNameView(std::string_view oldName, std::string_view extPart) {
-  const char* const name = oldName.data();
-  const std::size_t size = oldName.size();
-  Marks marks = findMarks(name, size);
-  NameParts parts{{name, marks.firstDot}, extPart};
-  if (marks.firstHash < marks.firstDot) parts.baseHash = marks.firstHash;
-  if (extPart.empty() && marks.lastDot != std::string_view::npos) {
-    parts.ext = {name + marks.lastDot, size - marks.lastDot};
   }
   return parts;
 }
 
-std::string buildName(std::string_view tmpl, std::string_view base, std::string_view number,
-                      std::string_view ext) {
-  // The first "*" of the template takes the base part: the name is made of up to three
-  // pieces, and the first "#" among them, wherever it came from, takes the number.
-  std::string_view pieces[3] = {tmpl, {}, {}};
-  std::size_t count = 1;
+void buildName(std::string_view tmpl, std::string_view base, std::string_view number,
+               std::string_view ext, std::string& name) {
+  name.clear();
   if (auto star = tmpl.find('*'); star != std::string_view::npos) {
-    pieces[0] = tmpl.substr(0, star);
-    pieces[1] = base;
-    pieces[2] = tmpl.substr(star + 1);
-    count = 3;
+    name.append(tmpl.substr(0, star)).append(base).append(tmpl.substr(star + 1));
+  } else {
+    name.append(tmpl);
   }
-  std::string out;
-  bool numbered = false;
-  for (std::size_t k = 0; k < count; ++k) {
-    std::string_view piece = pieces[k];
-    auto hash = numbered ? std::string_view::npos : piece.find('#');
-    if (hash == std::string_view::npos) {
-      out.append(piece);
-      continue;
-    }
-    out.append(piece.substr(0, hash)).append(number).append(piece.substr(hash + 1));
-    numbered = true;
+  // The first "#" of the name so far, from the template or from the base part, takes the
+  // number; a "#" of the extension never does.
+  if (auto hash = name.find('#'); hash != std::string::npos) {
+    name.replace(hash, 1, number);
+  } else {
+    name.append(number);
   }
-  if (!numbered) out.append(number);
-  out.append(ext);
-  return out;
-}
-
-NameTemplate::NameTemplate(std::string_view tmpl) {
-  auto star = tmpl.find('*');
-  star_ = star != std::string_view::npos;
-  before_ = tmpl.substr(0, star);
-  if (star_) after_ = tmpl.substr(star + 1);
-  beforeHash_ = before_.find('#');
-  afterHash_ = after_.find('#');
+  name.append(ext);
 }
 
 std::string sampleText(std::string_view name, std::string_view comboText, std::string_view ext) {
@@ -346,8 +212,10 @@ bool isPlainName(std::string_view name) {
 }
 
 bool isLineSafeName(std::string_view name) {
-  return name.find_first_of("\r\n") == std::string_view::npos &&
-         name.find(" > ") == std::string_view::npos && !name.ends_with(" >");
+  for (char c : name) {
+    if (c == '\r' || c == '\n') return false;
+  }
+  return name.find(" > ") == std::string_view::npos && !name.ends_with(" >");
 }
 
 }  // namespace quorbix

@@ -2,7 +2,6 @@
 // splitting, directory and undo-file names. No I/O, so tables test them completely.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -21,25 +20,9 @@ std::string upperAscii(std::string_view s);
 // The numbering procedure a digit-count text selects: "0" to "3" exactly, else 4.
 int digitProcedure(std::string_view comboText);
 
-// The number text of a position for a procedure of the given width, zero-filled, never cut.
+// The number text of a position (from 1) for a procedure of the given width: zero-filled to
+// the width, never cut; empty for width 0.
 std::string numberText(int width, long position);
-void numberTextInto(std::string& out, int width, long position);
-// The same made in `digits`: a batch makes one for every file.
-using NumberDigits = std::array<char, 32>;
-std::string_view numberTextIn(NumberDigits& digits, int width, long position);
-// The number texts of positions 1, 2, 3 and on, each made from the one before: a batch
-// numbers its files in turn.
-class NumberSequence {
- public:
-  explicit NumberSequence(int width);
-  // The number text of the next position, valid until the next call.
-  std::string_view next();
-
- private:
-  NumberDigits digits_;
-  char* start_;  // the text of the last position runs from here to the end of digits_
-  bool empty_;   // width 0: no number at all
-};
 
 // When a batch outgrows the digit count of a template without "*", the procedure hands the
 // batch to a wider one and the user is told so.
@@ -50,92 +33,24 @@ struct Widening {
 };
 std::optional<Widening> widening(int width, bool templateHasStar, long selected);
 
-// Base part up to the first ".", extension from the last "." or from the extension field.
-struct SplitName {
-  std::string base;
-  std::string ext;
-};
-SplitName splitName(std::string_view oldName, std::string_view extField);
 // The extension a filled-in extension field gives every name of a batch, "." put before it
 // unless it holds one; empty for an empty field, when each name keeps its own extension.
 std::string extensionPart(std::string_view extField);
-// splitName as views into `oldName` (or `extPart`), where `extPart` is the extensionPart of
-// the field, made once for the batch.
+
+// An old name taken apart: the base part up to its first ".", and the extension from its last
+// "." on or, where the extension field is filled in, `extPart` (the field's extensionPart,
+// made once for the batch). Both view `oldName` or `extPart`.
 struct NameParts {
   std::string_view base;
   std::string_view ext;
-  std::size_t baseHash = std::string_view::npos;  // the first "#" of base, found on the way
 };
-NameParts splitNameView(std::string_view oldName, std::string_view extPart);
+NameParts splitName(std::string_view oldName, std::string_view extPart);
 
-// The new name: the first "*" of the template takes the base part, then the first "#" of the
-// result takes the number (appended where there is no "#"), then the extension follows.
-std::string buildName(std::string_view tmpl, std::string_view base, std::string_view number,
-                      std::string_view ext);
-
-// buildName for a whole batch: the template is taken apart once, so that each name only has
-// to look for a "#" in its base part, and the name comes out as pieces that a line writer
-// takes as they are.
-class NameTemplate {
- public:
-  static constexpr std::size_t kMostPieces = 6;
-  using Pieces = std::array<std::string_view, kMostPieces>;
-
-  explicit NameTemplate(std::string_view tmpl);
-  // The new name as `pieces`, the extension last, viewing the template, the parts and
-  // `number`; their count. At most kMostPieces are ever stored, empty ones included.
-  std::size_t pieces(const NameParts& parts, std::string_view number, Pieces& pieces) const;
-
- private:
-  bool star_;
-  std::string_view before_;  // the template before its first "*", or all of it
-  std::string_view after_;   // the template after its first "*"
-  std::size_t beforeHash_;   // the first "#" of before_, or npos
-  std::size_t afterHash_;    // the first "#" of after_, or npos
-};
-
-inline std::size_t NameTemplate::pieces(const NameParts& parts, std::string_view number,
-                                        Pieces& pieces) const {
-  const std::string_view base = parts.base;
-  // Empty pieces are left out: the writer then copies fewer of them.
-  std::size_t count = 0;
-  auto put = [&](std::string_view piece) {
-    pieces[count] = piece;
-    count += !piece.empty();
-  };
-  auto numbered = [&](std::string_view piece, std::size_t hash) {
-    put(piece.substr(0, hash));
-    put(number);
-    put(piece.substr(hash + 1));
-  };
-  // The same order as buildName: the text before the "*", the base part, the text after
-  // it; the first "#" among them takes the number. Only the base part differs per name.
-  if (beforeHash_ != std::string_view::npos) {
-    numbered(before_, beforeHash_);
-    if (star_) {
-      put(base);
-      put(after_);
-    }
-  } else if (!star_) {
-    put(before_);
-    put(number);
-  } else {
-    put(before_);
-    if (parts.baseHash != std::string_view::npos) {
-      numbered(base, parts.baseHash);
-      put(after_);
-    } else if (afterHash_ != std::string_view::npos) {
-      put(base);
-      numbered(after_, afterHash_);
-    } else {
-      put(base);
-      put(after_);
-      put(number);
-    }
-  }
-  put(parts.ext);
-  return count;
-}
+// The new name, made in `name`, a string a batch reuses for every file: the first "*" of the
+// template takes the base part, then the first "#" of the result takes the number (appended
+// where there is no "#"), then the extension follows.
+void buildName(std::string_view tmpl, std::string_view base, std::string_view number,
+               std::string_view ext, std::string& name);
 
 // The preview shown beside "Sample output:".
 std::string sampleText(std::string_view name, std::string_view comboText, std::string_view ext);

@@ -8,20 +8,15 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "fileerror.h"
+#include "linesplitter.h"
 #include "names.h"
 #include "texts.h"
 
@@ -32,10 +27,6 @@
 namespace quorbix {
 
 namespace {
-
-// Working files are read and written in chunks of this size: a batch of 32767 names needs
-// only a few system calls per file, while a small batch touches no more memory than it fills.
-constexpr std::size_t kChunk = 1 << 18;
 
 std::string cwdOrDot() {
   std::vector<char> buf(4096);
@@ -53,36 +44,6 @@ std::string shownPath(const std::string& name) {
   std::string dir = cwdOrDot();
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir + name;
-}
-
-// Copies `n` bytes. Most pieces of a working-file line are a few bytes long, where a call of
-// memcpy with a varying length costs more than the copy itself.
-inline void copyBytes(char* out, const char* in, std::size_t n) {
-  if (n > 32) {
-    std::memcpy(out, in, n);
-  } else if (n > 16) {
-    char head[16], tail[16];
-    std::memcpy(head, in, 16);
-    std::memcpy(tail, in + n - 16, 16);
-    std::memcpy(out, head, 16);
-    std::memcpy(out + n - 16, tail, 16);
-  } else if (n >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, in, 8);
-    std::memcpy(&tail, in + n - 8, 8);
-    std::memcpy(out, &head, 8);
-    std::memcpy(out + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, in, 4);
-    std::memcpy(&tail, in + n - 4, 4);
-    std::memcpy(out, &head, 4);
-    std::memcpy(out + n - 4, &tail, 4);
-  } else if (n > 0) {
-    out[0] = in[0];
-    out[n / 2] = in[n / 2];
-    out[n - 1] = in[n - 1];
-  }
 }
 
 // Writes all of `bytes`; 0 or the errno of the failure.
@@ -106,158 +67,26 @@ int openFile(const std::string& name, int flags) {
   return fd;
 }
 
-// The first CR or LF from `p` on. The chunk is followed by CRs, so the search needs no
-// bounds and always stops, at the latest on the first of them.
-const char* findLineEnd(const char* p) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  while (true) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    auto ends = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-    if (ends != 0) return p + std::countr_zero(ends);
-    p += 16;
-  }
-#else
-  while (*p != '\r' && *p != '\n') ++p;
-  return p;
-#endif
-}
-
-// Reads the working files' line form straight out of its buffer: the same rules as
-// LineSplitter, and a line is copied only when it runs on from one chunk into the next.
-class PosixLineReader : public LineReader {
- public:
-  PosixLineReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) { markEnd(); }
-  ~PosixLineReader() override { ::close(fd_); }  // read-only: nothing can be lost on close
-
-  bool nextView(std::string_view& line) override {
-    // A line that ends inside the chunk, the usual case, is handed out where it lies. A CR
-    // last in the chunk leaves skipLf_ set, and with it the chunk used up: that case, like
-    // a line still open at the chunk's end, takes the slow way.
-    const char* from = buf_ + pos_;
-    const char* at = findLineEnd(from);
-    if (at == buf_ + end_) return nextAcross(line);
-    line = std::string_view(from, static_cast<std::size_t>(at - from));
-    pos_ = static_cast<std::size_t>(at - buf_) + 1;
-    if (*at == '\r') takeLf();
-    return true;
-  }
-
- private:
-  // A line that is open at the end of the chunk: gathered in `carry_` over as many chunks as
-  // it takes, or the end of the file. Kept out of nextView, which stays small.
-  [[gnu::noinline]] bool nextAcross(std::string_view& line) {
-    carry_.clear();
-    bool begun = false;  // bytes of a line have been seen since the last line end
-    while (true) {
-      if (pos_ == end_) {
-        if (!fill()) {
-          line = carry_;
-          return begun;
-        }
-        if (skipLf_) {
-          skipLf_ = false;
-          if (buf_[0] == '\n') pos_ = 1;
-          continue;
-        }
-      }
-      const char* from = buf_ + pos_;
-      const char* at = findLineEnd(from);
-      carry_.append(from, static_cast<std::size_t>(at - from));
-      if (at == buf_ + end_) {
-        pos_ = end_;
-        begun = true;
-        continue;
-      }
-      line = carry_;
-      pos_ = static_cast<std::size_t>(at - buf_) + 1;
-      if (*at == '\r') takeLf();
-      return true;
-    }
-  }
-
-  // After a CR at pos_ - 1: an LF right after it belongs to this line end, also when it
-  // comes first in the next chunk.
-  // The end marks make buf_[end_] a CR, so the LF test needs no bounds check of its own.
-  void takeLf() {
-    if (buf_[pos_] == '\n') {
-      ++pos_;
-    } else if (pos_ == end_) {
-      skipLf_ = true;
-    }
-  }
-
-  // Reads the next chunk; false at the end of the file.
-  bool fill() {
-    while (true) {
-      ssize_t n = ::read(fd_, buf_, kChunk);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw FileError("Reading", shownPath(name_), errno);
-      }
-      pos_ = 0;
-      end_ = static_cast<std::size_t>(n);
-      markEnd();
-      return n > 0;
-    }
-  }
-
-  void markEnd() { std::memset(buf_ + end_, '\r', kPad); }
-
-  static constexpr std::size_t kPad = 16;  // one search step past the chunk's last byte
-
-  int fd_;
-  std::string name_;
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
-  bool skipLf_ = false;
-  std::string carry_;
-  char buf_[kChunk + kPad];
-};
-
+// Lines are gathered in one string and handed to the system a chunk at a time.
 class PosixLineWriter : public LineWriter {
  public:
-  PosixLineWriter(int fd, std::string name)
-      : fd_(fd),
-        name_(std::move(name)),
-        capacity_(kChunk + 512),
-        buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
+  PosixLineWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+    buffer_.reserve(kFileChunk + 512);  // a chunk and the line that fills it up
+  }
   // Reached without close() only while an error unwinds: that error is the one reported.
   ~PosixLineWriter() override {
     if (fd_ >= 0) ::close(fd_);
   }
 
   void writeLine(std::string_view line) override {
-    std::size_t size = line.size() + text::kLineEnd.size();
-    if (capacity_ - used_ < size) [[unlikely]] {
-      grow(used_ + size, used_);
-    }
-    char* out = buffer_.get() + used_;
-    copyBytes(out, line.data(), line.size());
-    std::memcpy(out + line.size(), text::kLineEnd.data(), text::kLineEnd.size());
-    used_ += size;
-    if (used_ >= kChunk) [[unlikely]] {
-      flush();
-    }
+    buffer_.append(line).append(text::kLineEnd);
+    if (buffer_.size() >= kFileChunk) flush();
   }
 
   void writeLinePieces(std::span<const std::string_view> pieces) override {
-    // One pass: each piece is checked against the room left, the line end's bytes kept free.
-    char* out = buffer_.get() + used_;
-    for (std::string_view piece : pieces) {
-      if (piece.size() > room(out)) [[unlikely]] {
-        out = growAt(out, piece.size());
-      }
-      copyBytes(out, piece.data(), piece.size());
-      out += piece.size();
-    }
-    std::memcpy(out, text::kLineEnd.data(), text::kLineEnd.size());
-    used_ = static_cast<std::size_t>(out - buffer_.get()) + text::kLineEnd.size();
-    if (used_ >= kChunk) [[unlikely]] {
-      flush();
-    }
+    for (std::string_view piece : pieces) buffer_.append(piece);
+    buffer_.append(text::kLineEnd);
+    if (buffer_.size() >= kFileChunk) flush();
   }
 
   void close() override {
@@ -268,39 +97,14 @@ class PosixLineWriter : public LineWriter {
   }
 
  private:
-  // The room for line text from `out` on, the line end's bytes kept free.
-  std::size_t room(const char* out) const {
-    return capacity_ - text::kLineEnd.size() - static_cast<std::size_t>(out - buffer_.get());
-  }
-
-  // Makes room for `more` bytes of line text at `out`, the line begun so far kept.
-  char* growAt(char* out, std::size_t more) {
-    std::size_t begun = static_cast<std::size_t>(out - buffer_.get());
-    grow(begun + more + text::kLineEnd.size(), begun);
-    return buffer_.get() + begun;
-  }
-
-  // Only a line longer than the slack past a chunk gets here; the first `keep` bytes stay.
-  [[gnu::noinline]] void grow(std::size_t needed, std::size_t keep) {
-    std::size_t capacity = std::max(needed, capacity_ * 2);
-    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
-    std::memcpy(bigger.get(), buffer_.get(), keep);
-    buffer_ = std::move(bigger);
-    capacity_ = capacity;
-  }
-
-  [[gnu::noinline]] void flush() {
-    if (int e = writeAll(fd_, {buffer_.get(), used_})) {
-      throw FileError("Writing", shownPath(name_), e);
-    }
-    used_ = 0;
+  void flush() {
+    if (int e = writeAll(fd_, buffer_)) throw FileError("Writing", shownPath(name_), e);
+    buffer_.clear();
   }
 
   int fd_;
   std::string name_;
-  std::size_t capacity_;
-  std::size_t used_ = 0;
-  std::unique_ptr<char[]> buffer_;
+  std::string buffer_;
 };
 
 class PosixJournal : public Journal {
@@ -532,7 +336,7 @@ int PosixBatchDir::rename(const std::string& oldName, const std::string& newName
 std::unique_ptr<LineReader> PosixFileOps::openRead(const std::string& name) {
   int fd = openFile(name, O_RDONLY);
   if (fd < 0) throw FileError("Opening for reading", shownPath(name), errno);
-  return std::make_unique<PosixLineReader>(fd, name);
+  return std::make_unique<PosixLineReader>(fd, shownPath(name));
 }
 
 std::unique_ptr<LineWriter> PosixFileOps::openWrite(const std::string& name) {
@@ -570,6 +374,8 @@ bool PosixFileOps::exists(const std::string& name) {
 }
 
 bool PosixFileOps::isDirectory(const std::string& path) {
+  // A path holding a NUL byte names no file: the system would see only the text before it.
+  if (path.find('\0') != std::string::npos) return false;
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

@@ -1,77 +1,109 @@
 #include "shownamesform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <future>
+#include <unordered_set>
 #include <vector>
 
 #include "dirlist.h"
 #include "fileerror.h"
-#include "mainform.h"
+#include "foresight.h"
+#include "forms.h"
+#include "help.h"
 #include "names.h"
 #include "texts.h"
 #include "unnameform.h"
 
 namespace quorbix {
 
-ShownamesForm::ShownamesForm(MainForm& main) : main_(main) {}
-
 void ShownamesForm::Form_Load() {
   showpath();
-  view_->setCaption(ShownamesLabel::Label5, spacedNumber(main_.state().selected));
+  view_.setCaption(ShownamesLabel::Label5, spacedNumber(context_.state.selected));
   listRenlist();
 }
 
 void ShownamesForm::showpath() {
-  const std::string& chosen = main_.state().path;
+  const std::string& chosen = context_.state.path;
   path = lowerAscii(chosen);
   batchdir = chosen;
-  view_->setCaption(ShownamesLabel::Label3, showpathCaption(chosen));
+  view_.setCaption(ShownamesLabel::Label3, showpathCaption(chosen));
 }
 
 std::size_t ShownamesForm::listRenlist() {
-  view_->clearEntries();
-  auto renlist = main_.files().openRead(std::string(text::kRenlist));
-  // Each entry is made in one buffer that keeps the prefix and grows only for a longer line.
-  const std::size_t prefix = text::kRenamePrefix.size();
-  std::vector<char> entry(prefix + 256);
-  std::memcpy(entry.data(), text::kRenamePrefix.data(), prefix);
-  std::string_view line;
-  std::size_t count = 0;
-  while (renlist->nextView(line)) {
-    if (prefix + line.size() > entry.size()) entry.resize(2 * (prefix + line.size()));
-    std::memcpy(entry.data() + prefix, line.data(), line.size());
-    view_->addEntry({entry.data(), prefix + line.size()});
-    ++count;
+  std::vector<std::string> lines;
+  {
+    auto renlist = context_.files.openRead(std::string(text::kRenlist));
+    std::string line;
+    while (renlist->next(line)) lines.push_back(std::move(line));
   }
-  view_->sortEntries();
-  return count;
+  listConfirmation(view_, lines, &batchdir);
+  return lines.size();
+}
+
+void listConfirmation(ShownamesView& view, const std::vector<std::string>& lines,
+                      const std::string* markDir) {
+  // Each entry that would fail if OK were pressed now is marked: the batch is replayed in
+  // the order of "renlist" (not the order shown) against one snapshot of the directory.
+  // Listing a large directory and replaying the batch take about as long as filling the
+  // list, and share nothing with it but the lines, which neither changes: they run beside
+  // the sort and the fill, and the marks follow before the window is shown.
+  std::future<std::vector<Foreseen>> foreseen;
+  if (markDir != nullptr) {
+    foreseen =
+        std::async([&lines, markDir] { return foresee(lines, takeSnapshot(*markDir, lines)); });
+  }
+  std::vector<std::string> texts(lines.size());
+  std::vector<std::string_view> views(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    texts[i].reserve(text::kRenamePrefix.size() + lines[i].size());
+    texts[i].append(text::kRenamePrefix).append(lines[i]);
+    views[i] = texts[i];
+  }
+  const std::vector<std::size_t> order = orderNoCase(views);
+  std::vector<std::string> sorted;
+  sorted.reserve(lines.size());
+  for (std::size_t i : order) sorted.push_back(std::move(texts[i]));
+  view.showEntries(std::move(sorted));
+  if (!foreseen.valid()) return;
+
+  const std::vector<Foreseen> outcomes = foreseen.get();
+  std::vector<EntryProblem> problems;
+  for (std::size_t row = 0; row < order.size(); ++row) {
+    const std::size_t i = order[row];
+    if (outcomes[i].code == 0) continue;
+    problems.push_back({static_cast<int>(row), failureReason(lines[i], outcomes[i].code,
+                                                             outcomes[i].earlierEntry >= 0)});
+  }
+  if (!problems.empty()) view.markEntries(problems);
 }
 
 void ShownamesForm::cmdRemove_Click() {
-  int n = view_->entryCount();
+  int n = view_.entryCount();
   std::vector<bool> remove(static_cast<std::size_t>(n), false);
-  for (int row : view_->selectedRows()) {
+  for (int row : view_.selectedRows()) {
     if (row >= 0 && row < n) remove[static_cast<std::size_t>(row)] = true;
   }
   {
-    auto renlist = main_.files().openWrite(std::string(text::kRenlist));
+    auto renlist = context_.files.openWrite(std::string(text::kRenlist));
     for (int i = 0; i < n; ++i) {
       if (remove[static_cast<std::size_t>(i)]) continue;
-      std::string entry = view_->entryText(i);
+      std::string entry = view_.entryText(i);
       renlist->writeLine(
           std::string_view(entry).substr(std::min(entry.size(), text::kRenamePrefix.size())));
     }
     renlist->close();
   }
   std::size_t count = listRenlist();
-  view_->setCaption(ShownamesLabel::Label1, std::string(text::kSelected) +
+  view_.setCaption(ShownamesLabel::Label1, std::string(text::kSelected) +
                                                 spacedNumber(static_cast<long>(count)) +
                                                 std::string(text::kFilesIn) + path);
 }
 
-void ShownamesForm::cmdCancel_Click() { main_.unloadShownames(); }
+void ShownamesForm::cmdCancel_Click() { context_.forms.unloadShownames(); }
 
-void ShownamesForm::cmdHelp_Click() { main_.cmdHelp_Click(); }
+void ShownamesForm::cmdHelp_Click() { runHelp(context_); }
 
 bool ShownamesForm::splitline(const std::string& line) {
   auto pair = splitLine(line);
@@ -82,9 +114,8 @@ bool ShownamesForm::splitline(const std::string& line) {
 }
 
 void ShownamesForm::cmdOk_Click() {
-  mainstate& state = main_.state();
-  FileOps& files = main_.files();
-  Windows& windows = main_.windows();
+  mainstate& state = context_.state;
+  FileOps& files = context_.files;
   const std::string unnameable(text::kUnnameable);
 
   long failcount = 0;
@@ -93,11 +124,21 @@ void ShownamesForm::cmdOk_Click() {
   // Failure lines that could not be appended to "unnameable": still counted and still shown.
   std::vector<std::string> unrecorded;
   int unrecordedErrno = 0;
+  // Why each failure of this batch happened, for the failure list: those recorded in
+  // "unnameable" (its last lines) and those that could not be.
+  std::vector<std::string> recordedReasons, unrecordedReasons;
+  // The new names this batch has given, so a name taken by an earlier entry says so.
+  std::unordered_set<std::string> given;
   std::string curline;
-  auto failure = [&] {
+  auto failure = [&](int code) {
+    std::string reason =
+        failureReason(curline, code, code == EEXIST && given.count(newname) != 0);
     if (int e = files.appendLine(unnameable, curline)) {
       unrecorded.push_back(curline);
+      unrecordedReasons.push_back(std::move(reason));
       unrecordedErrno = e;
+    } else {
+      recordedReasons.push_back(std::move(reason));
     }
     failed = true;
     ++failcount;
@@ -111,25 +152,30 @@ void ShownamesForm::cmdOk_Click() {
       // A new name that its undo line could not carry would split there elsewhere and so
       // undo another file: such an entry (only an edited list or undo file can hold one)
       // fails.
-      if (!splitline(curline) || !isLineSafeName(newname)) {
-        failure();
+      if (!splitline(curline)) {
+        failure(kNotAPair);
+        continue;
+      }
+      if (!isLineSafeName(newname)) {
+        failure(kNameNotAllowed);
         continue;
       }
       // The undo line reaches the system before the rename is tried, so a crash at any
       // instant never leaves a renamed file without its undo line. An entry whose line
       // cannot be written is not renamed at all.
-      if (undolist->append(joinLine(newname, oldname)) != 0) {
-        failure();
+      if (int e = undolist->append(joinLine(newname, oldname))) {
+        failure(e);
         continue;
       }
-      if (dir->rename(oldname, newname) != 0) {
-        if (int e = undolist->dropLast()) {
+      if (int e = dir->rename(oldname, newname)) {
+        if (int back = undolist->dropLast()) {
           throw FileError("Taking back the last line of the undo journal",
-                          state.homepath + "/" + std::string(text::kUndolist), e);
+                          state.homepath + "/" + std::string(text::kUndolist), back);
         }
-        failure();
+        failure(e);
         continue;
       }
+      given.insert(newname);
       ++donecount;
     }
     if (int e = undolist->sync()) {
@@ -138,7 +184,7 @@ void ShownamesForm::cmdOk_Click() {
     }
   }
 
-  main_.view().refreshFiles();
+  context_.main.refreshFiles();
 
   if (failed) {
     std::vector<std::string> items;
@@ -146,20 +192,26 @@ void ShownamesForm::cmdOk_Click() {
       auto lines = files.openRead(unnameable);
       while (lines->next(curline)) items.push_back(curline);
     }
+    // Lines from earlier batches (or runs) carry no reason; this batch's are the file's last.
+    std::vector<std::string> reasons(items.size());
+    const std::size_t recorded = std::min(recordedReasons.size(), items.size());
+    std::move(recordedReasons.end() - static_cast<std::ptrdiff_t>(recorded), recordedReasons.end(),
+              reasons.end() - static_cast<std::ptrdiff_t>(recorded));
     items.insert(items.end(), unrecorded.begin(), unrecorded.end());
-    main_.frmUnname().addItems(items);
+    reasons.insert(reasons.end(), unrecordedReasons.begin(), unrecordedReasons.end());
+    context_.forms.frmUnname().addItems(items, reasons);
     files.setCurrentDir(state.homepath);
-    windows.showUnname();
+    context_.forms.showUnname();
     if (!unrecorded.empty()) {
-      windows.messageBox(std::string(text::kUnrecordedFailures) + state.homepath + ": " +
+      context_.dialogs.messageBox(std::string(text::kUnrecordedFailures) + state.homepath + ": " +
                              std::strerror(unrecordedErrno) + std::string(text::kCr) +
                              std::string(text::kUnrecordedHint),
                          std::string(text::kTitleOops), Buttons::Ok);
     }
   }
 
-  if (state.undo == 0 && failcount < donecount) main_.view().setUndoButtonsVisible(true);
-  main_.unloadShownames();
+  if (state.undo == 0 && failcount < donecount) context_.main.setUndoButtonsVisible(true);
+  context_.forms.unloadShownames();
 }
 
 }  // namespace quorbix

@@ -5,18 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "context.h"
+#include "foresight.h"
 #include "views.h"
 
 namespace quorbix {
 
-class MainForm;
-
 class ShownamesForm {
  public:
-  explicit ShownamesForm(MainForm& main);
-  // The window's view is attached by the main form right after the window is created.
-  void attach(ShownamesView& view) { view_ = &view; }
-  ShownamesView& view() { return *view_; }
+  // Made by the window it belongs to, with that window as its view.
+  ShownamesForm(Context& context, ShownamesView& view) : context_(context), view_(view) {}
+  ShownamesForm(const ShownamesForm&) = delete;
+  ShownamesForm& operator=(const ShownamesForm&) = delete;
+  ShownamesView& view() { return view_; }
 
   void Form_Load();
   void showpath();
@@ -40,8 +41,13 @@ class ShownamesForm {
   // Reads "renlist" into List1, sorted as the list shows it; returns the entry count.
   std::size_t listRenlist();
 
-  MainForm& main_;
-  ShownamesView* view_ = nullptr;
+  Context& context_;
+  ShownamesView& view_;
 };
+
+// Lists the lines of "renlist" in the confirmation list `view`, sorted as the list shows
+// them. With `markDir`, each entry whose rename would fail in that directory now is marked.
+void listConfirmation(ShownamesView& view, const std::vector<std::string>& lines,
+                      const std::string* markDir);
 
 }  // namespace quorbix

@@ -1,22 +1,22 @@
 #include "unnameform.h"
 
-#include "mainform.h"
+#include "forms.h"
+#include "help.h"
 #include "texts.h"
 
 namespace quorbix {
 
-UnnameForm::UnnameForm(MainForm& main) : main_(main) {}
-
-void UnnameForm::addItems(const std::vector<std::string>& items) {
+void UnnameForm::addItems(const std::vector<std::string>& items,
+                          const std::vector<std::string>& reasons) {
   items_.insert(items_.end(), items.begin(), items.end());
-  view_->addItems(items);
+  view_.addItems(items, reasons);
 }
 
 void UnnameForm::cmdSave_Click() {
-  std::string chosen = main_.windows().fileDialog(DialogKind::Save);
+  std::string chosen = context_.dialogs.fileDialog(DialogKind::Save);
   if (chosen.empty()) return;
-  FileOps& files = main_.files();
-  files.setCurrentDir(main_.state().homepath);
+  FileOps& files = context_.files;
+  files.setCurrentDir(context_.state.homepath);
 
   // Read whole before the chosen file is opened, so choosing "unnameable" itself as the
   // target cannot empty it.
@@ -29,17 +29,17 @@ void UnnameForm::cmdSave_Click() {
   auto saved = files.openWrite(chosen);
   for (const std::string& line : lines) saved->writeLine(line);
   saved->close();
-  main_.windows().messageBox(std::string(text::kDataSavedTo) + chosen,
-                             std::string(text::kTitleSaved), Buttons::Ok);
+  context_.dialogs.messageBox(std::string(text::kDataSavedTo) + chosen,
+                              std::string(text::kTitleSaved), Buttons::Ok);
 }
 
 void UnnameForm::cmdOk_Click() {
-  main_.files().remove(std::string(text::kUnnameable));  // a missing file is passed over
-  main_.unloadUnname();
+  context_.files.remove(std::string(text::kUnnameable));  // a missing file is passed over
+  context_.forms.unloadUnname();
 }
 
-void UnnameForm::cmdHelp_Click() { main_.cmdHelp_Click(); }
+void UnnameForm::cmdHelp_Click() { runHelp(context_); }
 
-void UnnameForm::closed() { main_.unloadUnname(); }
+void UnnameForm::closed() { context_.forms.unloadUnname(); }
 
 }  // namespace quorbix

@@ -4,20 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "context.h"
 #include "views.h"
 
 namespace quorbix {
 
-class MainForm;
-
 class UnnameForm {
  public:
-  explicit UnnameForm(MainForm& main);
-  void attach(UnnameView& view) { view_ = &view; }
-  UnnameView& view() { return *view_; }
+  // Made by the window it belongs to, with that window as its view.
+  UnnameForm(Context& context, UnnameView& view) : context_(context), view_(view) {}
+  UnnameForm(const UnnameForm&) = delete;
+  UnnameForm& operator=(const UnnameForm&) = delete;
+  UnnameView& view() { return view_; }
 
-  // Adds items below those List1 already shows.
-  void addItems(const std::vector<std::string>& items);
+  // Adds items below those List1 already shows, each with the reason it failed where known
+  // (`reasons` as many as `items`, or none).
+  void addItems(const std::vector<std::string>& items,
+                const std::vector<std::string>& reasons = {});
   const std::vector<std::string>& items() const { return items_; }
 
   void cmdSave_Click();
@@ -26,8 +29,8 @@ class UnnameForm {
   void closed();  // the close box: "unnameable" stays
 
  private:
-  MainForm& main_;
-  UnnameView* view_ = nullptr;
+  Context& context_;
+  UnnameView& view_;
   std::vector<std::string> items_;
 };
 

@@ -1,5 +1,6 @@
-// What the core needs of the three windows. The Qt windows implement these; tests use a
-// recording fake. No toolkit type crosses this line: texts are byte strings.
+// What the core needs of each of the three windows: reading and setting their controls.
+// The Qt windows implement these; tests use recording fakes. No toolkit type crosses this
+// line: texts are byte strings.
 #pragma once
 
 #include <string>
@@ -8,15 +9,8 @@
 
 namespace quorbix {
 
-// Answers of a message box.
-inline constexpr int kOk = 1;
-inline constexpr int kYes = 6;
-inline constexpr int kNo = 7;
-
-enum class Buttons { Ok, YesNo };
 enum class MainField { txtName, txtExt, Combo1 };
 enum class ShownamesLabel { Label1, Label3, Label5 };
-enum class DialogKind { Save, Open };
 
 class MainView {
  public:
@@ -37,15 +31,22 @@ class MainView {
   virtual void setUndoButtonsVisible(bool visible) = 0;
 };
 
+// An entry of the confirmation list whose rename would fail if OK were pressed now: its
+// row, from 0, in the order shown, and why, in plain words.
+struct EntryProblem {
+  int row;
+  std::string problem;
+};
+
 class ShownamesView {
  public:
   virtual ~ShownamesView() = default;
   virtual void setCaption(ShownamesLabel label, const std::string& caption) = 0;
-  // List1 is a sorted list that keeps its entries' bytes beside what it shows. Entries are
-  // added one by one and sorted once (sortNoCase) when all are in, before they are shown.
-  virtual void clearEntries() = 0;
-  virtual void addEntry(std::string_view entry) = 0;
-  virtual void sortEntries() = 0;
+  // List1 keeps its entries' bytes beside what it shows. The entries come sorted as the list
+  // shows them and replace all it showed, unmarked.
+  virtual void showEntries(std::vector<std::string> entries) = 0;
+  // Marks the entries of these rows as ones that would fail, each showing its problem.
+  virtual void markEntries(const std::vector<EntryProblem>& problems) = 0;
   virtual int entryCount() = 0;
   // The bytes of entry i, from 0, in the order shown.
   virtual std::string entryText(int i) = 0;
@@ -56,33 +57,10 @@ class ShownamesView {
 class UnnameView {
  public:
   virtual ~UnnameView() = default;
-  virtual void addItems(const std::vector<std::string>& items) = 0;
-};
-
-class ShownamesForm;
-class UnnameForm;
-
-// Creating, showing and closing the secondary windows, and the modal services. The core
-// decides when a window is loaded and runs its load itself.
-class Windows {
- public:
-  virtual ~Windows() = default;
-  virtual MainView& mainView() = 0;
-
-  virtual ShownamesView& createShownames(ShownamesForm& form) = 0;
-  virtual void showShownames() = 0;
-  virtual void destroyShownames() = 0;
-
-  virtual UnnameView& createUnname(UnnameForm& form) = 0;
-  virtual void showUnname() = 0;
-  virtual void destroyUnname() = 0;
-
-  // A modal message box; "\r" in the prompt is a line break. Returns kOk, kYes or kNo.
-  virtual int messageBox(const std::string& prompt, const std::string& title, Buttons buttons) = 0;
-  // The shared file dialog cdgSave: the chosen full path, empty when cancelled.
-  virtual std::string fileDialog(DialogKind kind) = 0;
-  // Starts a program without waiting for it; false when it could not be started.
-  virtual bool startDetached(const std::vector<std::string>& argv) = 0;
+  // Adds items below those List1 shows; `reasons` (as many, or none) says why each failed,
+  // empty where that is not known.
+  virtual void addItems(const std::vector<std::string>& items,
+                        const std::vector<std::string>& reasons) = 0;
 };
 
 }  // namespace quorbix

@@ -1,7 +1,8 @@
-// The working-file line reader: LineSplitter fed in chunks of any size, and PosixLineReader
-// over a real file, must both give the lines that splitLines gives for the whole input, and
-// those must be the lines of the line form read byte by byte.
+// The working-file line reader the program uses, over a real file read in chunks of a fuzzed
+// size and over the bytes in memory, must give the lines of the line form read byte by byte.
+#include <fcntl.h>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -37,52 +38,45 @@ std::vector<std::string> reference(const std::string& bytes) {
   return lines;
 }
 
-// The reader takes the file in blocks of this size: the fuzzed bytes can be placed right
-// around the first block boundary, where a CR and its LF can fall into different blocks.
-constexpr std::size_t kReaderBlock = 1 << 16;
+std::vector<std::string> readAll(LineReader& reader) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.next(line)) lines.push_back(line);
+  check(!reader.next(line) && line.empty(), "the reader gives a line after its end");
+  return lines;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const uint8_t mode = in.ConsumeIntegral<uint8_t>();
-  std::vector<std::size_t> cuts;
-  for (int i = 0, n = in.ConsumeIntegralInRange(0, 16); i < n; ++i) {
-    cuts.push_back(in.ConsumeIntegralInRange<std::size_t>(0, 64));
-  }
+  // Small chunks put chunk edges everywhere in a short input; the program's own size is
+  // met by the bytes placed right before its first edge.
+  const std::size_t chunk = in.ConsumeIntegralInRange<std::size_t>(1, 64);
   std::string bytes = in.ConsumeRemainingBytesAsString();
 
-  const std::vector<std::string> whole = splitLines(bytes);
-  check(whole == reference(bytes), "splitLines differs from the line form");
+  const std::vector<std::string> want = reference(bytes);
+  check(splitLines(bytes) == want, "splitLines differs from the line form");
 
-  // Chunked feeding: the chunk sizes come from the input, the last chunk takes the rest.
-  LineSplitter splitter;
-  std::vector<std::string> chunked;
-  std::string_view rest(bytes);
-  for (std::size_t cut : cuts) {
-    std::size_t n = std::min(cut, rest.size());
-    splitter.feed(rest.substr(0, n), chunked);
-    rest.remove_prefix(n);
-  }
-  splitter.feed(rest, chunked);
-  splitter.finish(chunked);
-  check(chunked == whole, "chunked LineSplitter differs from splitLines");
-
-  // The real reader over a file; in one mode the bytes are padded to straddle a block end.
-  std::string file = bytes;
-  if (mode & 1) {
-    std::size_t before = kReaderBlock - std::min<std::size_t>(mode >> 1, kReaderBlock);
-    file.insert(0, before, 'x');
-  }
   auto& scratch = fuzz::scratch();
   const std::string path = scratch.home + "/lines";
+  fuzz::writeFile(path, bytes);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  check(fd >= 0, "cannot open the file just written");
+  PosixLineReader chunked(fd, path, chunk);
+  check(readAll(chunked) == want, "the reader in small chunks differs from the line form");
+
+  // The program's own reader and chunk size; in one mode the bytes are moved to straddle the
+  // end of the first chunk, where a CR and its LF can fall into different chunks.
+  std::string file = bytes;
+  if (mode & 1) {
+    std::size_t before = kFileChunk - std::min<std::size_t>(mode >> 1, kFileChunk);
+    file.insert(0, before, 'x');
+  }
   fuzz::writeFile(path, file);
   PosixFileOps ops;
   auto reader = ops.openRead(path);
-  std::vector<std::string> read;
-  std::string line;
-  while (reader->next(line)) read.push_back(line);
-  check(read == splitLines(file), "PosixLineReader differs from splitLines");
-  check(!reader->next(line), "PosixLineReader gives a line after its end");
+  check(readAll(*reader) == reference(file), "PosixFileOps::openRead differs from the line form");
   return 0;
 }

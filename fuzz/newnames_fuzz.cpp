@@ -2,6 +2,7 @@
 // rules one by one, then the whole Rename command with a headless main window.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,13 +61,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t unselect = in.ConsumeIntegral<uint32_t>();
 
   // The pure rules.
+  const std::string extPart = extensionPart(ext);
+  std::string made;
   for (const std::string& name : pool) {
-    SplitName parts = splitName(name, ext);
+    NameParts parts = splitName(name, extPart);
     check(parts.base.find('.') == std::string::npos, "base part holds a \".\"");
     check(name.rfind(parts.base, 0) == 0, "base part is not the start of the name");
     if (!ext.empty()) check(parts.ext.find('.') != std::string::npos, "extension without \".\"");
+    if (!ext.empty()) check(parts.ext == extPart, "the extension field is not the extension");
+    if (ext.empty() && !parts.ext.empty()) {
+      check(name.ends_with(parts.ext) && parts.ext.rfind('.') == 0,
+            "the extension is not the old name's from its last \".\"");
+    }
+    // The rule restated over whole strings: the template's first "*" takes the base part,
+    // the first "#" of that gives way to the number (appended where there is none), and the
+    // extension comes last.
+    const std::string_view number = "1234";
+    buildName(tmpl, parts.base, number, parts.ext, made);
+    const std::size_t star = tmpl.find('*');
+    const std::string named =
+        star == std::string::npos
+            ? tmpl
+            : tmpl.substr(0, star) + std::string(parts.base) + tmpl.substr(star + 1);
+    const std::size_t hash = std::min(named.find('#'), named.size());
+    const std::string want = named.substr(0, hash) + std::string(number) +
+                             named.substr(std::min(hash + 1, named.size())) +
+                             std::string(parts.ext);
+    if (made != want) fuzz::fail("new name " + made + " is not " + want);
     if (fieldAccepted(tmpl, ext) && fieldAccepted(ext, ext)) {
-      std::string made = buildName(tmpl, parts.base, numberText(4, 1), parts.ext);
       check(made.find('/') == std::string::npos, "accepted fields make a name with \"/\"");
       check(made.find(text::kSeparator) == std::string::npos, "a new name holds \" > \"");
     }
@@ -134,10 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       splitLines(fuzz::readFile(tree.home + "/" + std::string(text::kRenlist)));
   check(renlist.size() == picked.size(), "\"renlist\" does not hold one line per file");
   for (std::size_t i = 0; i < picked.size(); ++i) {
-    SplitName parts = splitName(picked[i], ext);
-    std::string want =
-        buildName(tmpl, parts.base, numberText(finalWidth, static_cast<long>(i + 1)), parts.ext);
-    if (newnames[i] != want) fuzz::fail("new name " + newnames[i] + " is not " + want);
+    NameParts parts = splitName(picked[i], extPart);
+    buildName(tmpl, parts.base, numberText(finalWidth, static_cast<long>(i + 1)), parts.ext, made);
+    if (newnames[i] != made) fuzz::fail("new name " + newnames[i] + " is not " + made);
     check(newnames[i].find('/') == std::string::npos, "a new name holds \"/\"");
     auto pair = splitLine(renlist[i]);
     check(pair && pair->oldName == picked[i] && pair->newName == newnames[i],

@@ -53,14 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::writeFile(undolistPath, earlierJournal);
 
   const std::vector<std::string> lines = splitLines(file);
-  // As the program sees it: the directory line taken from the start-up directory.
+  // As the program sees it: a relative directory line is taken from the undo file's folder,
+  // and a line holding a NUL byte names no directory at all.
+  const std::string dir = lines.empty() ? std::string() : undoFileDir(chosen, lines.front());
   struct stat st;
   const bool usable = !lines.empty() && !lines.front().empty() &&
-                      ::stat(lines.front().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+                      dir.find('\0') == std::string::npos && ::stat(dir.c_str(), &st) == 0 &&
+                      S_ISDIR(st.st_mode);
   std::string target;
   if (usable) {
     char real[PATH_MAX];
-    if (::realpath(lines.front().c_str(), real) == nullptr) return 0;
+    if (::realpath(dir.c_str(), real) == nullptr) return 0;
     target = real;
     // Only the scratch tree is ever renamed in: the machine's own directories are not a
     // playground, whatever the fuzzer writes.
@@ -96,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  check(core.state().path == lines.front(), "path is not the directory line");
-  check(windows.dir == lines.front(), "the directory list does not follow the undo file");
+  check(core.state().path == dir, "path is not the directory of the directory line");
+  check(windows.dir == dir, "the directory list does not follow the undo file");
   const std::vector<std::string> journal(lines.begin() + 1, lines.end());
   check(splitLines(fuzz::readFile(undolistPath)) == journal,
         "\"undolist\" does not hold the undo file's lines");

@@ -51,19 +51,6 @@ void place(QWidget* w, const char* name, int left, int top, int width, int heigh
   if (auto* box = qobject_cast<QLineEdit*>(w)) box->setMaxLength(std::numeric_limits<int>::max());
 }
 
-// Centres a window on another one (or on the screen when `owner` is null).
-void centreOn(QWidget* w, const QWidget* owner) {
-  QRect area;
-  if (owner != nullptr && owner->isVisible()) {
-    area = owner->frameGeometry();
-  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    area = screen->availableGeometry();
-  } else {
-    return;
-  }
-  w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
-}
-
 // The window's font: the default sans-serif at 8.25 points. The fixed-size labels were laid
 // out for a narrower face than today's default fonts, so where a caption would be clipped
 // the same family is set a little tighter, in as few steps as it takes.
@@ -107,19 +94,19 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
                                      : std::make_optional<quorbix::HomelessFileOps>(
                                            posix_, start.homeDir, start.homeError)),
       files_(homeless_ ? static_cast<quorbix::FileOps&>(*homeless_) : posix_),
-      core_(*this, files_) {
+      core_(*this, windows_, *this, files_) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(qtext(quorbix::text::kTitleProgram));
   setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
   setFixedSize(twips(4770), twips(3360));
   buildControls();
   setFont(windowFont({Label1, Label2, Label3, Label4, Label5}));
-  centreOn(this, nullptr);
+  quorbix::ui::centreOn(this, nullptr);
 
   // The three lists start in the directory the program was started in (not in the home of
   // the working files), and the file list filters by the pattern field from the first
   // reading on.
-  guarded(this, [&] {
+  guarded(this, "Form_Load", [&] {
     mounts_ = quorbix::listMounts();
     QStringList drives;
     for (const std::string& m : mounts_) drives.append(toQt(m));
@@ -131,15 +118,9 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
     Dir1->setPath(cwd);
   });
 
-  guarded(this, [&] { core_.Form_Load(); });
+  guarded(this, "Form_Load", [&] { core_.Form_Load(); });
   File1->setHiddenHome(core_.state().homepath);
   Dir1->setFocus();
-}
-
-frmMain::~frmMain() {
-  // The secondary windows hold references into the core: they go before it does.
-  delete shownames_.data();
-  delete unname_.data();
 }
 
 void frmMain::buildControls() {
@@ -237,15 +218,15 @@ void frmMain::buildControls() {
   connect(txtName, &QLineEdit::textChanged, this, [this] { txtName_Change(); });
   connect(txtExt, &QLineEdit::textChanged, this, [this] { txtExt_Change(); });
   connect(cmdRename, &QPushButton::clicked, this,
-          [this] { guarded(this, [&] { core_.cmdRename_Click(); }); });
+          [this] { guarded(this, "cmdRename_Click", [&] { core_.cmdRename_Click(); }); });
   connect(cmdUndo, &QPushButton::clicked, this,
-          [this] { guarded(this, [&] { core_.cmdUndo_Click(); }); });
+          [this] { guarded(this, "cmdUndo_Click", [&] { core_.cmdUndo_Click(); }); });
   connect(cmdSaveUndo, &QPushButton::clicked, this,
-          [this] { guarded(this, [&] { core_.cmdSaveUndo_Click(); }); });
+          [this] { guarded(this, "cmdSaveUndo_Click", [&] { core_.cmdSaveUndo_Click(); }); });
   connect(cmdundoprev, &QPushButton::clicked, this,
-          [this] { guarded(this, [&] { core_.Cmdundoprev_Click(); }); });
+          [this] { guarded(this, "Cmdundoprev_Click", [&] { core_.Cmdundoprev_Click(); }); });
   connect(cmdHelp, &QPushButton::clicked, this,
-          [this] { guarded(this, [&] { core_.cmdHelp_Click(); }); });
+          [this] { guarded(this, "cmdHelp_Click", [&] { core_.cmdHelp_Click(); }); });
   connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 }
 
@@ -274,11 +255,11 @@ void frmMain::File1_PathChange() { File1->setPattern(fromQt(txtPattern->text()))
 void frmMain::txtPattern_Change() { File1->setPattern(fromQt(txtPattern->text())); }
 
 void frmMain::txtName_Change() {
-  guarded(this, [&] { core_.showsample(); });
+  guarded(this, "showsample", [&] { core_.showsample(); });
 }
 
 void frmMain::txtExt_Change() {
-  guarded(this, [&] { core_.showsample(); });
+  guarded(this, "showsample", [&] { core_.showsample(); });
 }
 
 void frmMain::cmdExit_Click() { close(); }
@@ -295,11 +276,10 @@ void frmMain::followDrive() {
 void frmMain::closeEvent(QCloseEvent* event) {
   if (!unloaded_) {
     unloaded_ = true;
-    guarded(this, [&] { core_.Form_Unload(); });
+    guarded(this, "Form_Unload", [&] { core_.Form_Unload(); });
   }
   // The other windows close with the main window, and the program ends.
-  if (shownames_) shownames_->hide();
-  if (unname_) unname_->hide();
+  windows_.hideAll();
   event->accept();
   QCoreApplication::quit();
 }
@@ -361,66 +341,23 @@ void frmMain::setUndoButtonsVisible(bool visible) {
   cmdSaveUndo->setVisible(visible);
 }
 
-// Windows.
+// Dialogs.
 
-quorbix::ShownamesView& frmMain::createShownames(quorbix::ShownamesForm& form) {
-  auto* window = new frmShownames(form, this);
-  shownames_ = window;
-  return *window;
-}
-
-void frmMain::showShownames() {
-  if (!shownames_) return;
-  if (!shownames_->isVisible()) centreOn(shownames_, this);
-  shownames_->show();
-  shownames_->raise();
-  shownames_->activateWindow();
-}
-
-void frmMain::destroyShownames() {
-  if (!shownames_) return;
-  shownames_->hide();
-  shownames_->deleteLater();
-  shownames_ = nullptr;
-}
-
-quorbix::UnnameView& frmMain::createUnname(quorbix::UnnameForm& form) {
-  auto* window = new frmUnname(form, this);
-  unname_ = window;
-  return *window;
-}
-
-void frmMain::showUnname() {
-  if (!unname_) return;
-  if (!unname_->isVisible()) centreOn(unname_, this);
-  unname_->show();
-  unname_->raise();
-  unname_->activateWindow();
-}
-
-void frmMain::destroyUnname() {
-  if (!unname_) return;
-  unname_->hide();
-  unname_->deleteLater();
-  unname_ = nullptr;
-}
-
-int frmMain::messageBox(const std::string& prompt, const std::string& title,
-                        quorbix::Buttons buttons) {
+quorbix::Answer frmMain::messageBox(const std::string& prompt, const std::string& title,
+                                    quorbix::Buttons buttons) {
   const bool yesNo = buttons == quorbix::Buttons::YesNo;
   QWidget* owner = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this;
   QMessageBox box(QMessageBox::NoIcon, toQt(title), quorbix::ui::promptText(prompt),
                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
   box.setObjectName(QStringLiteral("messageBox"));
   const int answer = box.exec();
-  if (!yesNo) return quorbix::kOk;
-  return answer == QMessageBox::Yes ? quorbix::kYes : quorbix::kNo;
+  if (!yesNo) return quorbix::Answer::Ok;
+  return answer == QMessageBox::Yes ? quorbix::Answer::Yes : quorbix::Answer::No;
 }
 
 std::string frmMain::fileDialog(quorbix::DialogKind kind) {
   // The core loads the failure window, which owns the dialog, before it asks for it.
-  if (!unname_) return {};
-  return unname_->cdgSave(kind, toQt(Dir1->path()));
+  return windows_.fileDialog(kind, toQt(Dir1->path()));
 }
 
 bool frmMain::startDetached(const std::vector<std::string>& argv) {

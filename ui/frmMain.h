@@ -12,7 +12,10 @@
 #include "homelessfileops.h"
 #include "mainform.h"
 #include "posixfileops.h"
+#include "secondarywindows.h"
+#include "dialogs.h"
 #include "views.h"
+#include "windowfactory.h"
 
 class QComboBox;
 class QLabel;
@@ -23,7 +26,7 @@ class FileListBox;
 class frmShownames;
 class frmUnname;
 
-class frmMain : public QWidget, public quorbix::MainView, public quorbix::Windows {
+class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialogs {
   Q_OBJECT
 
  public:
@@ -37,7 +40,6 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Window
   // Started in the current directory, which is also the home of the working files.
   explicit frmMain(QWidget* parent = nullptr);
   explicit frmMain(const StartUp& start, QWidget* parent = nullptr);
-  ~frmMain() override;
 
   quorbix::MainForm& core() { return core_; }
   void setInstalledReadme(const std::string& path) { core_.setInstalledReadme(path); }
@@ -55,16 +57,9 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Window
   void selecttext(quorbix::MainField texttoselect) override;
   void setUndoButtonsVisible(bool visible) override;
 
-  // Windows
-  quorbix::MainView& mainView() override { return *this; }
-  quorbix::ShownamesView& createShownames(quorbix::ShownamesForm& form) override;
-  void showShownames() override;
-  void destroyShownames() override;
-  quorbix::UnnameView& createUnname(quorbix::UnnameForm& form) override;
-  void showUnname() override;
-  void destroyUnname() override;
-  int messageBox(const std::string& prompt, const std::string& title,
-                 quorbix::Buttons buttons) override;
+  // Dialogs
+  quorbix::Answer messageBox(const std::string& prompt, const std::string& title,
+                             quorbix::Buttons buttons) override;
   std::string fileDialog(quorbix::DialogKind kind) override;
   bool startDetached(const std::vector<std::string>& argv) override;
 
@@ -86,6 +81,7 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Window
   // Moves Drive1 to the mount that holds the directory list's path, raising no change.
   void followDrive();
 
+  quorbix::ui::SecondaryWindows windows_{this};
   quorbix::PosixFileOps posix_;
   std::optional<quorbix::HomelessFileOps> homeless_;
   quorbix::FileOps& files_;
@@ -113,6 +109,4 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Window
   QPushButton* cmdundoprev = nullptr;
   QPushButton* cmdHelp = nullptr;
 
-  QPointer<frmShownames> shownames_;
-  QPointer<frmUnname> unname_;
 };

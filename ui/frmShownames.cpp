@@ -47,10 +47,10 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, con
 
 }  // namespace
 
-frmShownames::frmShownames(quorbix::ShownamesForm& form, QWidget* owner)
+frmShownames::frmShownames(quorbix::Context& context, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      form_(form) {
+      form_(context, *this) {
   initIcons();
   setObjectName(QStringLiteral("frmShownames"));
   setWindowTitle(QStringLiteral("SHOW NAMES"));
@@ -142,16 +142,9 @@ void frmShownames::setCaption(quorbix::ShownamesLabel label, const std::string& 
   }
 }
 
-void frmShownames::clearEntries() {
-  entries_.clear();
-  List1->clear();
-}
-
-void frmShownames::addEntry(std::string_view entry) { entries_.emplace_back(entry); }
-
-// The list is filled once, in one batch, when all entries are in and sorted.
-void frmShownames::sortEntries() {
-  quorbix::sortNoCase(entries_);
+// The list is filled in one batch, in the order given.
+void frmShownames::showEntries(std::vector<std::string> entries) {
+  entries_ = std::move(entries);
   QStringList shown;
   shown.reserve(static_cast<qsizetype>(entries_.size()));
   for (const std::string& entry : entries_) shown.append(quorbix::ui::toQt(entry));
@@ -159,6 +152,15 @@ void frmShownames::sortEntries() {
   List1->clear();
   List1->addItems(shown);
   List1->setUpdatesEnabled(true);
+}
+
+void frmShownames::markEntries(const std::vector<quorbix::EntryProblem>& problems) {
+  const quorbix::ui::ProblemMark mark(List1);
+  for (const quorbix::EntryProblem& problem : problems) {
+    if (QListWidgetItem* item = List1->item(problem.row)) {
+      quorbix::ui::markProblem(item, mark, problem.problem);
+    }
+  }
 }
 
 int frmShownames::entryCount() { return static_cast<int>(entries_.size()); }
@@ -187,17 +189,17 @@ void frmShownames::closeEvent(QCloseEvent* event) {
 }
 
 void frmShownames::cmdOk_Click() {
-  quorbix::ui::guarded(this, [&] { form_.cmdOk_Click(); });
+  quorbix::ui::guarded(this, "cmdOk_Click", [&] { form_.cmdOk_Click(); });
 }
 
 void frmShownames::cmdCancel_Click() {
-  quorbix::ui::guarded(this, [&] { form_.cmdCancel_Click(); });
+  quorbix::ui::guarded(this, "cmdCancel_Click", [&] { form_.cmdCancel_Click(); });
 }
 
 void frmShownames::cmdRemove_Click() {
-  quorbix::ui::guarded(this, [&] { form_.cmdRemove_Click(); });
+  quorbix::ui::guarded(this, "cmdRemove_Click", [&] { form_.cmdRemove_Click(); });
 }
 
 void frmShownames::cmdHelp_Click() {
-  quorbix::ui::guarded(this, [&] { form_.cmdHelp_Click(); });
+  quorbix::ui::guarded(this, "cmdHelp_Click", [&] { form_.cmdHelp_Click(); });
 }

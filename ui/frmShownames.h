@@ -18,13 +18,14 @@ class frmShownames : public QDialog, public quorbix::ShownamesView {
   Q_OBJECT
 
  public:
-  frmShownames(quorbix::ShownamesForm& form, QWidget* owner);
+  // The window owns its form, the core's procedures for it.
+  frmShownames(quorbix::Context& context, QWidget* owner);
+  quorbix::ShownamesForm& form() { return form_; }
 
   // ShownamesView
   void setCaption(quorbix::ShownamesLabel label, const std::string& caption) override;
-  void clearEntries() override;
-  void addEntry(std::string_view entry) override;
-  void sortEntries() override;
+  void showEntries(std::vector<std::string> entries) override;
+  void markEntries(const std::vector<quorbix::EntryProblem>& problems) override;
   int entryCount() override;
   std::string entryText(int i) override;
   std::vector<int> selectedRows() override;
@@ -47,7 +48,7 @@ class frmShownames : public QDialog, public quorbix::ShownamesView {
   void cmdRemove_Click();
   void cmdHelp_Click();
 
-  quorbix::ShownamesForm& form_;
+  quorbix::ShownamesForm form_;
 
   QPushButton* cmdOk = nullptr;
   QLabel* Label1 = nullptr;

@@ -21,11 +21,6 @@ using quorbix::ui::initIcons;
 using quorbix::ui::twips;
 using quorbix::ui::twipsRect;
 
-std::function<QString(quorbix::DialogKind)>& dialogAnswer() {
-  static std::function<QString(quorbix::DialogKind)> answer;
-  return answer;
-}
-
 std::string pathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
@@ -39,10 +34,10 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-frmUnname::frmUnname(quorbix::UnnameForm& form, QWidget* owner)
+frmUnname::frmUnname(quorbix::Context& context, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      form_(form) {
+      form_(context, *this) {
   initIcons();
   setObjectName(QStringLiteral("frmUnname"));
   setWindowTitle(QStringLiteral("Files not renamed:"));
@@ -101,20 +96,22 @@ void frmUnname::buildControls() {
   connect(cmdHelp, &QPushButton::clicked, this, &frmUnname::cmdHelp_Click);
 }
 
-void frmUnname::addItems(const std::vector<std::string>& items) {
+void frmUnname::addItems(const std::vector<std::string>& items,
+                         const std::vector<std::string>& reasons) {
   QStringList shown;
   shown.reserve(static_cast<qsizetype>(items.size()));
   for (const std::string& item : items) shown.append(quorbix::ui::toQt(item));
+  const int first = List1->count();
   List1->addItems(shown);
-}
-
-void frmUnname::setDialogAnswerForTests(std::function<QString(quorbix::DialogKind)> answer) {
-  dialogAnswer() = std::move(answer);
+  // Each failure of the batch just run says why it failed; lines of earlier runs cannot.
+  for (std::size_t i = 0; i < items.size() && i < reasons.size(); ++i) {
+    if (!reasons[i].empty()) {
+      quorbix::ui::describe(List1->item(first + static_cast<int>(i)), reasons[i]);
+    }
+  }
 }
 
 std::string frmUnname::cdgSave(quorbix::DialogKind kind, const QString& firstDir) {
-  if (dialogAnswer()) return pathBytes(dialogAnswer()(kind));
-
   // Save Undo and Undo Previous use the dialog while this window is loaded but hidden; the
   // dialog then stands over the main window instead of over an invisible one.
   QWidget* anchor = isVisible() || parentWidget() == nullptr ? this : parentWidget();
@@ -150,7 +147,7 @@ void frmUnname::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  quorbix::ui::guarded(this, [&] { form_.closed(); });
+  quorbix::ui::guarded(this, "closed", [&] { form_.closed(); });
 }
 
 void frmUnname::keyPressEvent(QKeyEvent* event) {
@@ -167,13 +164,13 @@ void frmUnname::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmUnname::cmdOk_Click() {
-  quorbix::ui::guarded(this, [&] { form_.cmdOk_Click(); });
+  quorbix::ui::guarded(this, "cmdOk_Click", [&] { form_.cmdOk_Click(); });
 }
 
 void frmUnname::cmdSave_Click() {
-  quorbix::ui::guarded(this, [&] { form_.cmdSave_Click(); });
+  quorbix::ui::guarded(this, "cmdSave_Click", [&] { form_.cmdSave_Click(); });
 }
 
 void frmUnname::cmdHelp_Click() {
-  quorbix::ui::guarded(this, [&] { form_.cmdHelp_Click(); });
+  quorbix::ui::guarded(this, "cmdHelp_Click", [&] { form_.cmdHelp_Click(); });
 }

@@ -21,20 +21,19 @@ class frmUnname : public QDialog, public quorbix::UnnameView {
   Q_OBJECT
 
  public:
-  frmUnname(quorbix::UnnameForm& form, QWidget* owner);
+  // The window owns its form, the core's procedures for it.
+  frmUnname(quorbix::Context& context, QWidget* owner);
+  quorbix::UnnameForm& form() { return form_; }
 
   // UnnameView
-  void addItems(const std::vector<std::string>& items) override;
+  void addItems(const std::vector<std::string>& items,
+                const std::vector<std::string>& reasons) override;
 
   // The shared file dialog: the Save dialog for kind Save, the Open dialog for kind Open.
   // The chosen full path as bytes, empty when the user cancelled.
   // The first use opens in `firstDir` (the folder the main window shows); later uses open
   // in the folder last browsed.
   std::string cdgSave(quorbix::DialogKind kind, const QString& firstDir = {});
-
-  // Tests answer the file dialog with this instead of showing it: the path to choose, or an
-  // empty text to cancel. An empty function brings the real dialog back.
-  static void setDialogAnswerForTests(std::function<QString(quorbix::DialogKind)> answer);
 
  public slots:
   // Escape presses ReadMe, the window's cancel button; the window stays open.
@@ -51,7 +50,7 @@ class frmUnname : public QDialog, public quorbix::UnnameView {
   void cmdSave_Click();
   void cmdHelp_Click();
 
-  quorbix::UnnameForm& form_;
+  quorbix::UnnameForm form_;
 
   QListWidget* List1 = nullptr;
   QLabel* Label1 = nullptr;

@@ -1,6 +1,9 @@
 #include "uiglue.h"
 
+#include <QApplication>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QStyle>
 #include <QPushButton>
 #include <QWidget>
 #include <cstdlib>
@@ -43,17 +46,43 @@ QString promptText(const std::string& prompt) {
   return shown;
 }
 
+void describe(QListWidgetItem* item, const std::string& why) {
+  const QString text = toQt(why);
+  item->setToolTip(text);
+  item->setData(Qt::AccessibleDescriptionRole, text);
+}
+
+ProblemMark::ProblemMark(const QWidget* list)
+    : icon(list->style()->standardIcon(QStyle::SP_MessageBoxWarning)),
+      // Qt's palette has no warning role of its own: a red that reads on the list's
+      // background, light or dark.
+      colour(list->palette().color(QPalette::Base).lightness() < 128 ? QColor(255, 120, 110)
+                                                                      : QColor(176, 0, 0)) {}
+
+void markProblem(QListWidgetItem* item, const ProblemMark& mark, const std::string& why) {
+  describe(item, why);
+  item->setIcon(mark.icon);
+  item->setForeground(mark.colour);
+}
+
 void setFatalHandler(std::function<void(int)> handler) { fatalHandler() = std::move(handler); }
 
-void guarded(QWidget* parent, const std::function<void()>& procedure) {
+void guarded(QWidget* parent, const char* command, const std::function<void()>& procedure) {
+  QString message;
   try {
     procedure();
+    return;
   } catch (const FileError& e) {
-    QMessageBox::critical(parent, toQt(std::string(text::kTitleProgram)),
-                          QStringLiteral("%1 failed.\nFile: %2\nReason: %3")
-                              .arg(toQt(e.operation()), toQt(e.path()), toQt(e.reason())));
-    fatalHandler()(1);
+    message = QStringLiteral("%1 failed.\nFile: %2\nReason: %3")
+                  .arg(toQt(e.operation()), toQt(e.path()), toQt(e.reason()));
+  } catch (const std::exception& e) {
+    message = QStringLiteral("%1 failed unexpectedly.\nReason: %2")
+                  .arg(QString::fromLatin1(command), QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    message = QStringLiteral("%1 failed unexpectedly.").arg(QString::fromLatin1(command));
   }
+  QMessageBox::critical(parent, toQt(std::string(text::kTitleProgram)), message);
+  fatalHandler()(1);
 }
 
 }  // namespace quorbix::ui

@@ -2,11 +2,14 @@
 // the handling of a failure the core does not trap.
 #pragma once
 
+#include <QColor>
+#include <QIcon>
 #include <QRect>
 #include <QString>
 #include <functional>
 #include <string>
 
+class QListWidgetItem;
 class QPushButton;
 class QWidget;
 
@@ -32,10 +35,24 @@ std::string fromQt(const QString& text);
 // A prompt's "\r" line breaks as Qt shows them.
 QString promptText(const std::string& prompt);
 
-// Runs a core procedure from an event handler. A failure the core does not trap is shown in
-// a message box naming the operation, the file and the system's reason, and the program then
-// ends at once without unloading, so the working files (the undo journal among them) stay.
-void guarded(QWidget* parent, const std::function<void()>& procedure);
+// Gives a list entry a tooltip and an accessible description of `why` (plain words).
+void describe(QListWidgetItem* item, const std::string& why);
+// How an entry whose rename would fail is marked: a warning icon in front and a warning
+// colour for its text, made once for a whole list.
+struct ProblemMark {
+  explicit ProblemMark(const QWidget* list);
+  QIcon icon;
+  QColor colour;
+};
+// describe(), and marks the entry as one whose rename would fail.
+void markProblem(QListWidgetItem* item, const ProblemMark& mark, const std::string& why);
+
+// Runs a core procedure from an event handler; nothing it throws reaches Qt's event loop. A
+// failure of a file operation is shown in a message box naming the operation, the file and
+// the system's reason; anything else as an unexpected failure of `command`. Either way the
+// program then ends at once without unloading, so the working files (the undo journal among
+// them) stay.
+void guarded(QWidget* parent, const char* command, const std::function<void()>& procedure);
 
 // Tests replace how the program ends after such a failure.
 void setFatalHandler(std::function<void(int)> handler);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "fakes.h"
 #include "mainform.h"
 #include "posixfileops.h"
 #include "shownamesform.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace quorbix;
+using namespace quorbix::test;
 
 std::string phase;
 long at = 0;
@@ -68,43 +70,6 @@ class KillingFileOps : public PosixFileOps {
   }
 };
 
-class Headless : public Windows, public MainView {
- public:
-  std::string dirPath() override { return {}; }
-  void setDirPath(const std::string&) override {}
-  int fileCount() override { return 0; }
-  bool fileSelected(int) override { return false; }
-  std::string fileName(int) override { return {}; }
-  void refreshFiles() override {}
-  std::string fieldText(MainField) override { return {}; }
-  void setComboText(const std::string&) override {}
-  void setSampleCaption(const std::string&) override {}
-  void selecttext(MainField) override {}
-  void setUndoButtonsVisible(bool) override {}
-  MainView& mainView() override { return *this; }
-  struct S : ShownamesView {
-    void setCaption(ShownamesLabel, const std::string&) override {}
-    void clearEntries() override {}
-    void addEntry(std::string_view) override {}
-    void sortEntries() override {}
-    int entryCount() override { return 0; }
-    std::string entryText(int) override { return {}; }
-    std::vector<int> selectedRows() override { return {}; }
-  } shownames;
-  struct U : UnnameView {
-    void addItems(const std::vector<std::string>&) override {}
-  } unname;
-  ShownamesView& createShownames(ShownamesForm&) override { return shownames; }
-  void showShownames() override {}
-  void destroyShownames() override {}
-  UnnameView& createUnname(UnnameForm&) override { return unname; }
-  void showUnname() override {}
-  void destroyUnname() override {}
-  int messageBox(const std::string&, const std::string&, Buttons) override { return kOk; }
-  std::string fileDialog(DialogKind) override { return {}; }
-  bool startDetached(const std::vector<std::string>&) override { return true; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,9 +80,12 @@ int main(int argc, char** argv) {
   std::string point = argv[2];
   phase = point.substr(0, point.find(':'));
   at = std::atol(point.c_str() + point.find(':') + 1);
-  Headless windows;
+  // Nothing is shown: the fakes record into no log, and the batch only writes its files.
+  FakeWindowFactory windows;
+  FakeDialogs dialogs;
+  FakeMainView view;
   KillingFileOps files;
-  MainForm core(windows, files);
+  MainForm core(view, windows, dialogs, files);
   core.Form_Load();
   core.state().path = std::string(argv[1]) + "/";
   core.frmShownames().cmdOk_Click();

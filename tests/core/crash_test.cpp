@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <set>
 
-#include "fakes.h"
+#include "corefixture.h"
+#include "fuseimage.h"
 #include "names.h"
 #include "shownamesform.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 constexpr int kFiles = 5000;
+constexpr int kFatFiles = 100;
 
 std::string oldName(int i) {
   char buf[32];
@@ -31,6 +33,7 @@ std::string newName(int i) {
 }
 
 class Crash : public ::testing::TestWithParam<std::string> {};
+class CrashOnFat : public ::testing::TestWithParam<std::string> {};
 
 // Runs the child in `home`; returns how it ended (a signal number, or 0 for a normal exit).
 int runChild(const std::string& home, const std::string& batch, const std::string& point) {
@@ -54,27 +57,30 @@ int runChild(const std::string& home, const std::string& batch, const std::strin
   return WIFEXITED(status) ? 100 + WEXITSTATUS(status) : -1;
 }
 
-TEST_P(Crash, EveryRenamedFileHasItsUndoLine) {
-  TempDir home;
-  std::string batch = home / "batch";
-  ::mkdir(batch.c_str(), 0755);
+// Makes `count` files in `batch`, runs their batch in the child killed at `point`, checks the
+// undo journal against what is on disk and undoes it.
+void killedBatchIsUndone(const TempDir& home, const std::string& batch, int count,
+                         const std::string& point) {
   Lines renlist;
-  for (int i = 0; i < kFiles; ++i) {
+  for (int i = 0; i < count; ++i) {
     writeFile(batch + "/" + oldName(i), "content " + std::to_string(i));
     renlist.push_back(oldName(i) + " > " + newName(i));
   }
   writeFile(home / "renlist", crlf(renlist));
 
-  int ended = runChild(home.path(), batch, GetParam());
-  if (GetParam() == "none:0") {
+  int ended = runChild(home.path(), batch, point);
+  if (point == "none:0") {
     EXPECT_EQ(ended, 100) << "the batch runs to its end";
+    EXPECT_EQ(listDir(batch).front(), newName(0)) << "and renames every file";
+    EXPECT_EQ(listDir(batch).back(), newName(count - 1));
+    EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
   } else {
     EXPECT_EQ(ended, SIGKILL);
   }
 
   std::set<std::string> disk;
   for (const auto& n : listDir(batch)) disk.insert(n);
-  ASSERT_EQ(disk.size(), static_cast<std::size_t>(kFiles)) << "no file lost";
+  ASSERT_EQ(disk.size(), static_cast<std::size_t>(count)) << "no file lost";
   Lines journal = splitLines(readFile(home / "undolist"));
   std::set<std::string> journaled;
   for (std::size_t k = 0; k < journal.size(); ++k) {
@@ -87,7 +93,7 @@ TEST_P(Crash, EveryRenamedFileHasItsUndoLine) {
     }
     if (!renamed) EXPECT_EQ(disk.count(pair->newName), 1u);
   }
-  for (int i = 0; i < kFiles; ++i) {
+  for (int i = 0; i < count; ++i) {
     if (disk.count(newName(i)) == 1) {
       EXPECT_EQ(journaled.count(newName(i)), 1u) << newName(i) << " has no undo line";
     }
@@ -97,30 +103,55 @@ TEST_P(Crash, EveryRenamedFileHasItsUndoLine) {
   writeFile(home / "renlist", readFile(home / "undolist"));
   FakeWindows windows;
   PosixFileOps files;
-  MainForm core(windows, files);
+  MainForm core(windows, windows, windows, files);
   core.Form_Load();
   core.state().path = batch + "/";
   core.state().undo = kYes;
   core.frmShownames().cmdOk_Click();
   Lines expected;
-  for (int i = 0; i < kFiles; ++i) expected.push_back(oldName(i));
+  for (int i = 0; i < count; ++i) expected.push_back(oldName(i));
   EXPECT_EQ(listDir(batch), expected);
-  for (int i = 0; i < kFiles; i += 499) {
+  for (int i = 0; i < count; ++i) {
     EXPECT_EQ(readFile(batch + "/" + oldName(i)), "content " + std::to_string(i));
   }
+}
+
+TEST_P(Crash, EveryRenamedFileHasItsUndoLine) {
+  TempDir home;
+  std::string batch = home / "batch";
+  ASSERT_EQ(::mkdir(batch.c_str(), 0755), 0);
+  killedBatchIsUndone(home, batch, kFiles, GetParam());
+}
+
+// The same on a FAT image through fusefat, where every rename is a checked plain rename.
+// Making files there takes long, so the batch is smaller.
+TEST_P(CrashOnFat, EveryRenamedFileHasItsUndoLine) {
+  if (!fuseAvailable()) GTEST_SKIP() << "/dev/fuse is missing: no FAT image can be mounted here";
+  TempDir home;
+  FuseImage fat(home.path(), ImageKind::kFat);
+  std::string batch = fat.mountPoint() + "/batch";
+  ASSERT_EQ(::mkdir(batch.c_str(), 0755), 0);
+  killedBatchIsUndone(home, batch, kFatFiles, GetParam());
+}
+
+std::string pointName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (c == ':') c = '_';
+  }
+  return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(KillPoints, Crash,
                          ::testing::Values("append:1", "rename:1", "append:2500", "rename:2500",
                                            "append:5000", "rename:5000", "signal:1200",
                                            "signal:3700", "none:0"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           for (char& c : name) {
-                             if (c == ':') c = '_';
-                           }
-                           return name;
-                         });
+                         pointName);
+INSTANTIATE_TEST_SUITE_P(KillPoints, CrashOnFat,
+                         ::testing::Values("append:1", "rename:1", "append:50", "rename:50",
+                                           "append:100", "rename:100", "signal:30", "signal:70",
+                                           "none:0"),
+                         pointName);
 
 }  // namespace
 }  // namespace quorbix::test

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fakes.h"
+#include <cstring>
+#include <memory>
+
+#include "corefixture.h"
 
 namespace quorbix::test {
 namespace {
@@ -35,10 +38,43 @@ TEST(Pattern, WildcardsSeparatedBySemicolons) {
       {"*.tar.gz", "x.tar.gz", true},
       {"data.*", "data", true},
       {";;", "x", false},
+      // Case is ignored for the letters A to Z alone, the first and last among them too.
+      {"a*", "Album.png", true},
+      {"A*.JPG", "a1.jpg", true},
+      {"z?", "ZZ", true},
+      {"@*", "`x", false},
+      {"[*", "{x", false},
+      {"\xc9t\xe9", "\xe9t\xc9", false},
+      // A glob ends where the pattern's ";" or blank begins: those bytes are never part of it.
+      {"*;*.png", "x;", true},
+      {"a* ;b*", "ab ", true},
+      {"a?;x", "ab;", false},
+      {"*.txt;*.md", "notes;draft.txt", true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.pattern) + " ~ " + row.name);
     EXPECT_EQ(matchesPattern(row.pattern, row.name), row.matches);
+  }
+}
+
+// The pattern is read within its own bytes: here nothing follows them, so a sanitizer build
+// reports any byte read past the end.
+TEST(Pattern, ReadWithinItsBounds) {
+  struct Row {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } rows[] = {
+      {"a*", "ab", true},   {"a*", "a", true},        {"*", "x", true},     {"a?", "ab", true},
+      {"a?", "abc", false}, {"*.jpg", "A.JPG", true}, {"ab", "a", false},   {"a**", "a", true},
+      {"x;a*", "ab", true}, {"x; a*", "ab", true},    {"ab", "abc", false}, {"*b", "abb", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.pattern) + " ~ " + row.name);
+    const std::size_t size = std::strlen(row.pattern);
+    auto bytes = std::make_unique<char[]>(size);
+    std::memcpy(bytes.get(), row.pattern, size);
+    EXPECT_EQ(matchesPattern(std::string_view(bytes.get(), size), row.name), row.matches);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "fakes.h"
+#include "corefixture.h"
 #include "shownamesform.h"
 #include "unnameform.h"
 
@@ -93,7 +93,7 @@ class Execution : public ::testing::Test {
   std::string batchDir;
   FakeWindows windows;
   FaultyFileOps files;
-  MainForm core{windows, files};
+  MainForm core{windows, windows, windows, files};
 };
 
 TEST_F(Execution, SucceedingBatch) {
@@ -586,7 +586,6 @@ TEST(RenameMethods, CaseOnlyWayOnlyForTheFilesOwnName) {
     }
   }
 }
-
 
 }  // namespace
 }  // namespace quorbix::test

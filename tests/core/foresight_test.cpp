@@ -17,7 +17,7 @@
 #include <ostream>
 #include <random>
 
-#include "fakes.h"
+#include "corefixture.h"
 #include "linesplitter.h"
 #include "shownamesform.h"
 
@@ -75,7 +75,7 @@ BatchRun foreseeThenOk(const std::string& dir, const Lines& lines) {
   run.foreseen = foresee(lines, takeSnapshot(dir, lines));
   FakeWindows windows;
   RecordingFileOps files;
-  MainForm core{windows, files};
+  MainForm core{windows, windows, windows, files};
   core.Form_Load();
   core.state().path = dir + "/";
   core.frmShownames().cmdOk_Click();

@@ -1,4 +1,5 @@
-// Pure rules: sample text, number forms, line splitting, directory and undo-file names.
+// Pure rules: sample text, number forms, new names, line splitting, directory and undo-file
+// names.
 #include "names.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,106 @@ TEST(NumberForms, SpacedAndPlain) {
   EXPECT_EQ(numberText(0, 5), "");
   EXPECT_EQ(numberText(3, 5), "005");
   EXPECT_EQ(numberText(2, 12345), "12345");
+}
+
+TEST(NumberText, ZeroFilledToTheWidthNeverCut) {
+  struct Row {
+    int width;
+    long position;
+    const char* text;
+  } rows[] = {
+      {0, 1, ""},        {0, 32767, ""},      {1, 1, "1"},         {1, 9, "9"},
+      {1, 10, "10"},     {2, 1, "01"},        {2, 99, "99"},       {2, 100, "100"},
+      {3, 5, "005"},     {3, 999, "999"},     {4, 1, "0001"},      {4, 1000, "1000"},
+      {4, 9999, "9999"}, {4, 10000, "10000"}, {4, 32767, "32767"}, {2, 12345, "12345"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.width) + " digits, position " + std::to_string(row.position));
+    EXPECT_EQ(numberText(row.width, row.position), row.text);
+  }
+}
+
+TEST(SplitName, BaseToTheFirstDotExtensionFromTheLast) {
+  struct Row {
+    const char* oldName;
+    const char* extField;
+    const char* base;
+    const char* ext;
+  } rows[] = {
+      {"photo.jpg", "", "photo", ".jpg"},
+      {"archive.tar.gz", "", "archive", ".gz"},
+      {"README", "", "README", ""},
+      {".profile", "", "", ".profile"},
+      {"name.", "", "name", "."},
+      {"a..b", "", "a", ".b"},
+      {"notes.doc", "txt", "notes", ".txt"},
+      {"index.html", ".htm", "index", ".htm"},
+      {"data.bin", "tar.gz", "data", "tar.gz"},
+      {"README", "md", "README", ".md"},
+      {"file#1.txt", "", "file#1", ".txt"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.oldName) + " | " + row.extField);
+    const std::string extPart = extensionPart(row.extField);
+    NameParts parts = splitName(row.oldName, extPart);
+    EXPECT_EQ(parts.base, row.base);
+    EXPECT_EQ(parts.ext, row.ext);
+  }
+}
+
+struct NewNameRow {
+  const char* shows;
+  const char* tmpl;
+  const char* extField;
+  const char* oldName;
+  int width;
+  long position;
+  const char* newName;
+};
+
+// Each new name as the numbering procedures make it: the old name taken apart, the number
+// text of its position, the name built from the template, in one string reused from name to
+// name.
+const NewNameRow kNewNames[] = {
+    {"empty template", "", "", "photo.jpg", 1, 1, "1.jpg"},
+    {"number appended", "holiday", "", "IMG_0042.JPG", 2, 3, "holiday03.JPG"},
+    {"star takes the base part", "*_#", "", "shot.gif", 1, 1, "shot_1.gif"},
+    {"extension change only", "*", "txt", "notes.doc", 0, 1, "notes.txt"},
+    {"base ends at first dot", "*", "zip", "archive.tar.gz", 0, 1, "archive.zip"},
+    {"middle dropped", "*_old", "", "report.final.doc", 0, 1, "report_old.doc"},
+    {"star at the end", "new_*", "", "a.txt", 0, 1, "new_a.txt"},
+    {"star inside", "x*y", "", "abc.dat", 0, 1, "xabcy.dat"},
+    {"hash at the start", "#-*", "", "song.mp3", 3, 7, "007-song.mp3"},
+    {"hash inside", "pic#x", "", "q.png", 2, 5, "pic05x.png"},
+    {"lone hash", "#", "", "f.txt", 2, 1, "01.txt"},
+    {"hash from the old name", "*", "", "file#.txt", 1, 2, "file2.txt"},
+    {"old name's hash first", "*#", "", "a#b.txt", 1, 1, "a1b#.txt"},
+    {"only the first hash", "a#b#", "", "x.y", 1, 1, "a1b#.y"},
+    {"template hash before the base part's", "#*", "", "x#y.z", 1, 4, "4x#y.z"},
+    {"only the first hash after the star", "*-#-#", "", "a.b", 1, 3, "a-3-#.b"},
+    {"hash of the old extension", "*", "", "a.#", 1, 1, "a1.#"},
+    {"hash of the extension field", "n", "#", "a.b", 1, 1, "n1.#"},
+    {"field with its own dot", "*", ".htm", "index.html", 1, 1, "index1.htm"},
+    {"dot anywhere: none added", "*", "tar.gz", "data.bin", 1, 1, "data1tar.gz"},
+    {"base empty", "*", "", ".profile", 1, 1, "1.profile"},
+    {"extension a lone dot", "*", "", "name.", 0, 1, "name."},
+    {"no dot", "*", "", "README", 0, 1, "README"},
+    {"second star stays", "**", "", "f.txt", 1, 1, "f*1.txt"},
+    {"number grows", "img", "", "x.bmp", 4, 12345, "img12345.bmp"},
+    {"digit count 0 numbers nothing", "*#", "", "a.txt", 0, 9, "a.txt"},
+    {"long name", "holiday-in-the-mountains-*-#", "jpeg", "IMG_20240812_101500.JPG", 4, 321,
+     "holiday-in-the-mountains-IMG_20240812_101500-0321.jpeg"},
+};
+
+TEST(NewName, WorkedExamples) {
+  std::string name = "left over from the name before";
+  for (const auto& row : kNewNames) {
+    SCOPED_TRACE(row.shows);
+    const std::string extPart = extensionPart(row.extField);
+    NameParts parts = splitName(row.oldName, extPart);
+    buildName(row.tmpl, parts.base, numberText(row.width, row.position), parts.ext, name);
+    EXPECT_EQ(name, row.newName);
+  }
 }
 
 TEST(DigitProcedure, OnlyExactTextsSelectFewerThanFour) {

@@ -1,7 +1,7 @@
 // The Rename command against the fake window: checks, working files, new names.
 #include <gtest/gtest.h>
 
-#include "fakes.h"
+#include "corefixture.h"
 #include "shownamesform.h"
 #include "texts.h"
 
@@ -74,6 +74,9 @@ const NameRow kWorkedExamples[] = {
     {"*", "", "1", "file#.txt", 2, 2, "file2.txt", nullptr, "hash from the old name"},
     {"*#", "", "1", "a#b.txt", 1, 1, "a1b#.txt", nullptr, "old name's hash first"},
     {"a#b#", "", "1", "x.y", 1, 1, "a1b#.y", nullptr, "only the first hash"},
+    {"*-#-#", "", "2", "a.b", 3, 3, "a-03-#.b", nullptr, "first hash after the star"},
+    {"#*", "", "1", "x#y.z", 2, 2, "2x#y.z", nullptr, "template hash before the old name's"},
+    {"n", "#", "1", "a.b", 1, 1, "n1.#", nullptr, "hash of the extension field stays"},
     {"*", ".htm", "1", "index.html", 1, 1, "index1.htm", nullptr, "field with its own dot"},
     {"*", "tar.gz", "1", "data.bin", 1, 1, "data1tar.gz", nullptr, "dot anywhere: none added"},
     {"*", "", "1", ".profile", 1, 1, "1.profile", nullptr, "base empty"},
@@ -307,7 +310,7 @@ TEST_F(RenameCommand, OpenConfirmationIsClosedBeforeItsFilesAreRewritten) {
 
 TEST_F(RenameCommand, StartValuesAndUnload) {
   FakeWindows fresh;
-  MainForm started(fresh, files);
+  MainForm started(fresh, fresh, fresh, files);
   started.Form_Load();
   EXPECT_EQ(fresh.combo, "1");
   EXPECT_EQ(fresh.sample, "1.*");

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fakes.h"
+#include "corefixture.h"
 #include "shownamesform.h"
 #include "unnameform.h"
 
@@ -62,7 +62,7 @@ TEST_F(Undo, AnsweredNoChangesNothing) {
   renameBatch();
   std::string journal = readFile(home / "undolist");
   std::string renlist = readFile(home / "renlist");
-  windows.yesNoAnswers = {kNo};
+  windows.yesNoAnswers = {Answer::No};
   core.cmdUndo_Click();
   EXPECT_EQ(core.state().undo, kNo);
   EXPECT_TRUE(windows.undoButtonsVisible);
@@ -124,7 +124,7 @@ TEST_F(Undo, UndoPreviousRoundTrip) {
   core.Form_Unload();  // a later run of the program
   FakeWindows later;
   later.dir = home.path();
-  MainForm next(later, files);
+  MainForm next(later, later, later, files);
   next.Form_Load();
   later.dialogAnswers = {home / "TRIP.und"};
   next.Cmdundoprev_Click();
@@ -148,7 +148,9 @@ TEST_F(Undo, UndoPreviousRefusesFilesThatAreNoUndoFiles) {
               {"no directory line", "\r\npic1.jpg > a.jpg\r\n"},
               {"first line no directory", "pic1.jpg > a.jpg\r\n"},
               {"directory missing", home.path() + "/gone/\r\nx > y\r\n"},
-              {"first line a file", home.path() + "/Photos/a.jpg\r\n"}};
+              {"first line a file", home.path() + "/Photos/a.jpg\r\n"},
+              // Found by fuzzing: the system would see only the directory before the NUL.
+              {"first line holds a NUL", home.path() + "/Photos" + std::string(1, '\0') + "x\r\n"}};
   writeFile(home / "undolist", "kept\r\n");
   core.state().path = "/kept/";
   for (const auto& row : rows) {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <functional>
 
-#include "fakes.h"
+#include "corefixture.h"
 #include "homelessfileops.h"
 
 namespace quorbix::test {
@@ -164,7 +164,7 @@ TEST(HomelessFileOps, LeavesTheCurrentDirectoryAlone) {
   HomelessFileOps files(posix, "/nowhere/quorbix/1", EROFS);
   FakeWindows windows;
   windows.dir = cwd.path();
-  MainForm core(windows, files);
+  MainForm core(windows, windows, windows, files);
   core.Form_Load();
   windows.showFiles({"a.jpg"}, {"a.jpg"});
   windows.combo = "1";

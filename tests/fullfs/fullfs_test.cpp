@@ -14,7 +14,7 @@
 #include <optional>
 #include <set>
 
-#include "fakes.h"
+#include "corefixture.h"
 #include "shownamesform.h"
 #include "texts.h"
 #include "unnameform.h"
@@ -200,7 +200,7 @@ class FullDiskFixture : public ::testing::Test {
   std::optional<TmpfsMount> mount;
   FakeWindows windows;
   PosixFileOps files;
-  MainForm core{windows, files};
+  MainForm core{windows, windows, windows, files};
   Lines renlist;
   std::multiset<std::string> before;
   std::string thrown;

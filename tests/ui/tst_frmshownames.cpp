@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "frmShownames.h"
+#include "frmUnname.h"
 #include "shownamesform.h"
 #include "uiglue.h"
 #include "uitest.h"
@@ -88,6 +89,7 @@ class TestFrmShownames : public QObject {
   void okRenames_data();
   void okRenames();
   void readmeKeepsWindowOpen();
+  void failuresForeseenAndExplained();
 
  private:
   std::unique_ptr<Session> session;
@@ -436,6 +438,32 @@ void TestFrmShownames::readmeKeepsWindowOpen() {
   QVERIFY(window->isVisible());
   QVERIFY(session->core.shownamesLoaded());
   QCOMPARE(session->renlist(), QByteArray("a > b\r\n"));
+}
+
+// An entry that would fail says so before OK, and its failure says why after OK: as a
+// tooltip and as the accessible description, beside a warning icon and colour.
+void TestFrmShownames::failuresForeseenAndExplained() {
+  session->makeFiles({"a.jpg", "b.jpg", "taken.jpg"});
+  frmShownames* window = session->open("a.jpg > taken.jpg\r\nb.jpg > c.jpg\r\n");
+  auto* list = child<QListWidget>(window, "List1");
+  QCOMPARE(entries(list), (QStringList{"Rename a.jpg > taken.jpg", "Rename b.jpg > c.jpg"}));
+  const QString why = QStringLiteral("A file named taken.jpg already exists.");
+  QCOMPARE(list->item(0)->toolTip(), why);
+  QCOMPARE(list->item(0)->data(Qt::AccessibleDescriptionRole).toString(), why);
+  QVERIFY(!list->item(0)->icon().isNull());
+  QVERIFY(list->item(0)->foreground() != list->item(1)->foreground());
+  QCOMPARE(list->item(1)->toolTip(), QString());
+  QVERIFY(list->item(1)->icon().isNull());
+
+  QTest::mouseClick(child<QPushButton>(window, "cmdOk"), Qt::LeftButton);
+  flushDeletes();
+  frmUnname* failures = session->windows.unname();
+  QVERIFY(failures != nullptr && failures->isVisible());
+  auto* failed = child<QListWidget>(failures, "List1");
+  QCOMPARE(entries(failed), QStringList{"a.jpg > taken.jpg"});
+  QCOMPARE(failed->item(0)->toolTip(), why);
+  QCOMPARE(failed->item(0)->data(Qt::AccessibleDescriptionRole).toString(), why);
+  QCOMPARE(session->batchListing(), (QStringList{"a.jpg", "c.jpg", "taken.jpg"}));
 }
 
 QTEST_MAIN(TestFrmShownames)

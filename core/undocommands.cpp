@@ -20,9 +20,9 @@ void copyLines(LineReader& from, LineWriter& to) {
 }  // namespace
 
 void MainForm::cmdUndo_Click() {
-  state_.undo = static_cast<std::int16_t>(windows_.messageBox(
+  state_.undo = static_cast<std::int16_t>(dialogs_.messageBox(
       std::string(text::kUndoQuestion), std::string(text::kTitleUndoLast), Buttons::YesNo));
-  if (state_.undo == kNo) return;
+  if (state_.undo == static_cast<std::int16_t>(Answer::No)) return;
   view().setUndoButtonsVisible(false);
 
   closeStaleConfirmation();
@@ -37,12 +37,12 @@ void MainForm::cmdUndo_Click() {
   ShownamesForm& confirm = frmShownames();
   confirm.view().setCaption(ShownamesLabel::Label5, plainNumber(state_.selected));
   confirm.view().setCaption(ShownamesLabel::Label3, state_.path);
-  windows_.showShownames();
+  forms_.showShownames();
 }
 
 void MainForm::cmdSaveUndo_Click() {
   frmUnname();  // the shared file dialog belongs to the failure window, which loads hidden
-  std::string chosen = windows_.fileDialog(DialogKind::Save);
+  std::string chosen = dialogs_.fileDialog(DialogKind::Save);
   files_.setCurrentDir(state_.homepath);
   if (chosen.empty()) return;
   std::string name = undoFileName(chosen);
@@ -56,7 +56,7 @@ void MainForm::cmdSaveUndo_Click() {
 
 void MainForm::Cmdundoprev_Click() {
   frmUnname();
-  std::string chosen = windows_.fileDialog(DialogKind::Open);
+  std::string chosen = dialogs_.fileDialog(DialogKind::Open);
   if (chosen.empty()) return;
   files_.setCurrentDir(state_.homepath);
 
@@ -78,7 +78,7 @@ void MainForm::Cmdundoprev_Click() {
     problem = "Its first line, " + lines.front() + ", is not an existing directory.";
   }
   if (!problem.empty()) {
-    windows_.messageBox(std::string(text::kBadUndoFile) + chosen + std::string(text::kCr) + problem,
+    dialogs_.messageBox(std::string(text::kBadUndoFile) + chosen + std::string(text::kCr) + problem,
                         std::string(text::kTitleOops), Buttons::Ok);
     return;
   }

@@ -1,0 +1,28 @@
+// The modal services the core asks of the desktop: message boxes, the shared file dialog and
+// starting another program. No toolkit type crosses this line: texts are byte strings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorbix {
+
+// Answers of a message box, with the values the program has always given them.
+enum class Answer { Ok = 1, Yes = 6, No = 7 };
+
+enum class Buttons { Ok, YesNo };
+enum class DialogKind { Save, Open };
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // A modal message box; "\r" in the prompt is a line break.
+  virtual Answer messageBox(const std::string& prompt, const std::string& title,
+                            Buttons buttons) = 0;
+  // The shared file dialog cdgSave: the chosen full path, empty when cancelled.
+  virtual std::string fileDialog(DialogKind kind) = 0;
+  // Starts a program without waiting for it; false when it could not be started.
+  virtual bool startDetached(const std::vector<std::string>& argv) = 0;
+};
+
+}  // namespace quorbix

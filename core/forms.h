@@ -1,0 +1,32 @@
+// The two secondary windows as the core sees them: loaded on first reference, with the load
+// run to its end before the caller goes on, and unloaded again.
+#pragma once
+
+#include "windowfactory.h"
+
+namespace quorbix {
+
+class Forms {
+ public:
+  Forms(WindowFactory& factory, Context& context) : factory_(factory), context_(context) {}
+
+  // The confirmation window: the first reference loads it and runs its Form_Load.
+  ShownamesForm& frmShownames();
+  bool shownamesLoaded() const { return shownames_ != nullptr; }
+  void showShownames();
+  void unloadShownames();
+
+  // The failure window: loaded (hidden) on first reference; it has no load of its own.
+  UnnameForm& frmUnname();
+  bool unnameLoaded() const { return unname_ != nullptr; }
+  void showUnname();
+  void unloadUnname();
+
+ private:
+  WindowFactory& factory_;
+  Context& context_;
+  ShownamesForm* shownames_ = nullptr;  // owned by its window
+  UnnameForm* unname_ = nullptr;
+};
+
+}  // namespace quorbix

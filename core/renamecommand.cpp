@@ -1,0 +1,103 @@
+// The Rename command: the checks of the selection and the fields, then "oldname", "newname"
+// (numbering.cpp) and "renlist", and the confirmation window.
+#include <algorithm>
+
+#include "fileerror.h"
+#include "mainform.h"
+#include "names.h"
+#include "texts.h"
+
+namespace quorbix {
+
+namespace {
+constexpr long kMostFiles = 32767;  // the batch count is a signed 16-bit number
+const std::string kOops(text::kTitleOops);
+}  // namespace
+
+void MainForm::cmdRename_Click() {
+  state_.undo = 0;
+  state_.path = batchPath(view().dirPath());
+  checkselection();
+  if (state_.flag == 1) return;
+  checktext(MainField::txtName);
+  if (state_.flag == 1) return;
+  checktext(MainField::txtExt);
+  if (state_.flag == 1) return;
+  makelists();
+  if (state_.flag == 1) return;
+  makerenlist();
+  showrenlist();
+}
+
+void MainForm::checkselection() {
+  state_.selected = 0;
+  long count = 0;
+  MainView& files = view();
+  int entries = files.fileCount();
+  for (int i = 0; i < entries; ++i) {
+    if (files.fileSelected(i)) ++count;
+  }
+  if (count == 0) {
+    dialogs_.messageBox(std::string(text::kSelectFiles), kOops, Buttons::Ok);
+    state_.flag = 1;
+  } else if (count > kMostFiles) {
+    // Refused before any working file is written: the batch count could not hold it.
+    dialogs_.messageBox(std::string(text::kTooManyFiles), kOops, Buttons::Ok);
+    state_.flag = 1;
+  } else {
+    state_.selected = 1;
+    state_.flag = 0;
+  }
+}
+
+void MainForm::checktext(MainField box) {
+  std::string boxText = view().fieldText(box);
+  state_.flag = fieldAccepted(boxText, view().fieldText(MainField::txtExt)) ? 0 : 1;
+  if (state_.flag == 1) {
+    dialogs_.messageBox(std::string(text::kIllegalCharacter) + boxText, kOops, Buttons::Ok);
+    view().selecttext(box);
+  }
+}
+
+void MainForm::makelists() {
+  listold();
+  makenewnames();
+}
+
+void MainForm::listold() {
+  closeStaleConfirmation();
+  auto oldnames = files_.openWrite(std::string(text::kOldname));
+  MainView& files = view();
+  int entries = files.fileCount();
+  for (int i = 0; i < entries; ++i) {
+    if (files.fileSelected(i)) oldnames->writeLine(files.fileName(i));
+  }
+  oldnames->close();
+
+  long count = 0;
+  auto reread = files_.openRead(std::string(text::kOldname));
+  std::string_view line;
+  while (reread->nextView(line)) ++count;
+  state_.selected = static_cast<std::int16_t>(std::min(count, kMostFiles));
+}
+
+void MainForm::makerenlist() {
+  auto oldnames = files_.openRead(std::string(text::kOldname));
+  auto newnames = files_.openRead(std::string(text::kNewname));
+  auto renlist = files_.openWrite(std::string(text::kRenlist));
+  // Each reader's line stays valid until that reader's next call, so the pair is written
+  // straight from the two readers' buffers.
+  std::string_view line[3] = {{}, text::kSeparator, {}};
+  for (long k = 1; k <= state_.selected; ++k) {
+    if (!oldnames->nextView(line[0]) || !newnames->nextView(line[2])) {
+      throw FileError("Reading the working files \"oldname\" and \"newname\" in", state_.homepath,
+                      "they hold fewer lines than files were selected");
+    }
+    renlist->writeLinePieces(line);
+  }
+  renlist->close();
+}
+
+void MainForm::showrenlist() { forms_.showShownames(); }
+
+}  // namespace quorbix

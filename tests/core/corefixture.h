@@ -1,0 +1,33 @@
+// The core wired to the shared recording fakes and the real file system, for the core tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "fileerror.h"
+#include "linesplitter.h"
+#include "mainform.h"
+#include "names.h"
+#include "posixfileops.h"
+#include "testfiles.h"
+
+namespace quorbix::test {
+
+// The answers as the state record keeps them in `undo`.
+inline constexpr std::int16_t kYes = static_cast<std::int16_t>(Answer::Yes);
+inline constexpr std::int16_t kNo = static_cast<std::int16_t>(Answer::No);
+
+// The core loaded in a fresh directory, which is the home of its working files.
+struct CoreFixture : ::testing::Test {
+  CoreFixture() {
+    windows.dir = home.path();
+    core.Form_Load();
+    windows.log.clear();
+  }
+  TempDir home;
+  FakeWindows windows;
+  PosixFileOps files;
+  MainForm core{windows, windows, windows, files};
+};
+
+}  // namespace quorbix::test

@@ -1,0 +1,35 @@
+// Files for tests: a fresh temporary directory, and reading and writing whole files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorbix::test {
+
+// A fresh directory under the system's temporary directory, made the current directory
+// while it lives (the working files live in the current directory) and removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // The directory with its trailing "/".
+  std::string dir() const { return path_ + "/"; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+  std::string previousCwd_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+// The names in a directory, sorted bytewise.
+std::vector<std::string> listDir(const std::string& path);
+// Lines joined with CR LF after each.
+std::string crlf(const std::vector<std::string>& lines);
+
+}  // namespace quorbix::test
