@@ -28,6 +28,8 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorbix"));
+  // Lets a desktop (Wayland docks in particular) match the window to its menu entry.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quorbix.Quorbix"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
 
   // The lists start where the program was started (or in DIRECTORY); the working files live
