@@ -155,6 +155,10 @@ void frmShownames::showEntries(std::vector<std::string> entries) {
 }
 
 void frmShownames::markEntries(const std::vector<quorbix::EntryProblem>& problems) {
+  // Every row keeps the height of a line of text, the marked ones too: the list lays out
+  // tens of thousands of rows only when all have one height.
+  const int line = List1->fontMetrics().height();
+  List1->setIconSize(QSize(line, line));
   const quorbix::ui::ProblemMark mark(List1);
   for (const quorbix::EntryProblem& problem : problems) {
     if (QListWidgetItem* item = List1->item(problem.row)) {
