@@ -6,11 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <set>
 
 #include "fileerror.h"
 #include "names.h"
