@@ -9,9 +9,11 @@
 #include "commandline.h"
 #include "frmMain.h"
 #include "posixfileops.h"
+#include "qtext.h"
 #include "texts.h"
-#include "uiglue.h"
 #include "workhome.h"
+
+using quorbix::ui::frmMain;
 
 int main(int argc, char* argv[]) {
   quorbix::PosixFileOps files;

@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "fakes.h"
-#include "frmShownames.h"
 #include "foresight.h"
+#include "frmShownames.h"
 #include "mainform.h"
 #include "names.h"
 #include "posixfileops.h"
 #include "secondarywindows.h"
 #include "shownamesform.h"
+
+using quorbix::ui::frmShownames;
 
 namespace {
 

@@ -16,6 +16,8 @@
 
 #include "frmMain.h"
 
+using quorbix::ui::frmMain;
+
 namespace {
 
 bool makeFiles(const QString& dir, int count) {

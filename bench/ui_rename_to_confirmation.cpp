@@ -22,6 +22,9 @@
 
 #include "frmMain.h"
 
+using quorbix::ui::frmMain;
+using quorbix::ui::frmShownames;
+
 namespace {
 
 constexpr int kFiles = 32767;

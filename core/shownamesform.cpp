@@ -73,8 +73,8 @@ void listConfirmation(ShownamesView& view, const std::vector<std::string>& lines
   for (std::size_t row = 0; row < order.size(); ++row) {
     const std::size_t i = order[row];
     if (outcomes[i].code == 0) continue;
-    problems.push_back({static_cast<int>(row), failureReason(lines[i], outcomes[i].code,
-                                                             outcomes[i].earlierEntry >= 0)});
+    problems.push_back({static_cast<int>(row),
+                        failureReason(lines[i], outcomes[i].code, outcomes[i].earlierEntry >= 0)});
   }
   if (!problems.empty()) view.markEntries(problems);
 }
@@ -97,8 +97,8 @@ void ShownamesForm::cmdRemove_Click() {
   }
   std::size_t count = listRenlist();
   view_.setCaption(ShownamesLabel::Label1, std::string(text::kSelected) +
-                                                spacedNumber(static_cast<long>(count)) +
-                                                std::string(text::kFilesIn) + path);
+                                               spacedNumber(static_cast<long>(count)) +
+                                               std::string(text::kFilesIn) + path);
 }
 
 void ShownamesForm::cmdCancel_Click() { context_.forms.unloadShownames(); }
@@ -131,8 +131,7 @@ void ShownamesForm::cmdOk_Click() {
   std::unordered_set<std::string> given;
   std::string curline;
   auto failure = [&](int code) {
-    std::string reason =
-        failureReason(curline, code, code == EEXIST && given.count(newname) != 0);
+    std::string reason = failureReason(curline, code, code == EEXIST && given.count(newname) != 0);
     if (int e = files.appendLine(unnameable, curline)) {
       unrecorded.push_back(curline);
       unrecordedReasons.push_back(std::move(reason));
@@ -204,9 +203,9 @@ void ShownamesForm::cmdOk_Click() {
     context_.forms.showUnname();
     if (!unrecorded.empty()) {
       context_.dialogs.messageBox(std::string(text::kUnrecordedFailures) + state.homepath + ": " +
-                             std::strerror(unrecordedErrno) + std::string(text::kCr) +
-                             std::string(text::kUnrecordedHint),
-                         std::string(text::kTitleOops), Buttons::Ok);
+                                      std::strerror(unrecordedErrno) + std::string(text::kCr) +
+                                      std::string(text::kUnrecordedHint),
+                                  std::string(text::kTitleOops), Buttons::Ok);
     }
   }
 

@@ -7,7 +7,9 @@
 #include "dirlist.h"
 #include "fileerror.h"
 #include "names.h"
-#include "uiglue.h"
+#include "qtext.h"
+
+namespace quorbix::ui {
 
 namespace {
 constexpr int kPathRole = Qt::UserRole;
@@ -92,3 +94,5 @@ void DirListBox::fill() {
   setUpdatesEnabled(true);
   scrollToItem(current);
 }
+
+}  // namespace quorbix::ui

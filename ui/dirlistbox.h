@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <string>
 
+namespace quorbix::ui {
+
 class DirListBox : public QListWidget {
   Q_OBJECT
 
@@ -30,3 +32,5 @@ class DirListBox : public QListWidget {
 
   std::string path_ = "/";
 };
+
+}  // namespace quorbix::ui

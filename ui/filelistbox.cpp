@@ -4,7 +4,9 @@
 
 #include "dirlist.h"
 #include "fileerror.h"
-#include "uiglue.h"
+#include "qtext.h"
+
+namespace quorbix::ui {
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -44,3 +46,5 @@ void FileListBox::refresh() {
   addItems(shown);
   setUpdatesEnabled(true);
 }
+
+}  // namespace quorbix::ui

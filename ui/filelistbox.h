@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace quorbix::ui {
+
 class FileListBox : public QListWidget {
   Q_OBJECT
 
@@ -39,3 +41,5 @@ class FileListBox : public QListWidget {
   std::string home_;
   std::vector<std::string> names_;
 };
+
+}  // namespace quorbix::ui

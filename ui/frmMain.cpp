@@ -20,10 +20,14 @@
 #include "filelistbox.h"
 #include "frmShownames.h"
 #include "frmUnname.h"
+#include "guarded.h"
 #include "names.h"
+#include "qtext.h"
 #include "texts.h"
-#include "uiglue.h"
+#include "twips.h"
 #include "wrapbutton.h"
+
+namespace quorbix::ui {
 
 using quorbix::ui::fromQt;
 using quorbix::ui::guarded;
@@ -366,3 +370,5 @@ bool frmMain::startDetached(const std::vector<std::string>& argv) {
   for (std::size_t i = 1; i < argv.size(); ++i) args.append(toQt(argv[i]));
   return QProcess::startDetached(toQt(argv.front()), args);
 }
+
+}  // namespace quorbix::ui

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "dialogs.h"
 #include "homelessfileops.h"
 #include "mainform.h"
 #include "posixfileops.h"
 #include "secondarywindows.h"
-#include "dialogs.h"
 #include "views.h"
 #include "windowfactory.h"
 
@@ -21,6 +21,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace quorbix::ui {
+
 class DirListBox;
 class FileListBox;
 class frmShownames;
@@ -108,5 +110,6 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
   QPushButton* cmdSaveUndo = nullptr;
   QPushButton* cmdundoprev = nullptr;
   QPushButton* cmdHelp = nullptr;
-
 };
+
+}  // namespace quorbix::ui

@@ -11,9 +11,15 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "dialogbuttons.h"
 #include "dirlist.h"
-#include "uiglue.h"
+#include "guarded.h"
+#include "listmarks.h"
+#include "qtext.h"
+#include "twips.h"
 #include "wrapbutton.h"
+
+namespace quorbix::ui {
 
 namespace {
 
@@ -207,3 +213,5 @@ void frmShownames::cmdRemove_Click() {
 void frmShownames::cmdHelp_Click() {
   quorbix::ui::guarded(this, "cmdHelp_Click", [&] { form_.cmdHelp_Click(); });
 }
+
+}  // namespace quorbix::ui

@@ -14,6 +14,8 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+namespace quorbix::ui {
+
 class frmShownames : public QDialog, public quorbix::ShownamesView {
   Q_OBJECT
 
@@ -61,3 +63,5 @@ class frmShownames : public QDialog, public quorbix::ShownamesView {
   QLabel* Label5 = nullptr;
   QPushButton* cmdHelp = nullptr;
 };
+
+}  // namespace quorbix::ui

@@ -13,7 +13,13 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "uiglue.h"
+#include "dialogbuttons.h"
+#include "guarded.h"
+#include "listmarks.h"
+#include "qtext.h"
+#include "twips.h"
+
+namespace quorbix::ui {
 
 namespace {
 
@@ -23,8 +29,8 @@ using quorbix::ui::twipsRect;
 
 std::string pathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& where, const QString& tip) {
+QPushButton* makeFocusButton(QWidget* parent, const char* name, const QString& caption,
+                             const QRect& where, const QString& tip) {
   auto* button = quorbix::ui::makeButton(parent, name, caption, where, tip);
   // The window has no default button: Enter presses the button that has the focus and nothing
   // else, so Qt must not promote a button to default when the window opens.
@@ -78,13 +84,14 @@ void frmUnname::buildControls() {
   Label1->setFont(font);
   Label1->setToolTip(listTip);
 
-  cmdOk = makeButton(this, "cmdOk", QStringLiteral("&OK"), twipsRect(120, 2280, 855, 375),
-                     QStringLiteral("This is an 'OK' button."));
-  cmdSave =
-      makeButton(this, "cmdSave", QStringLiteral("&Save list"), twipsRect(2280, 2280, 855, 375),
-                 QStringLiteral("Use this to save the list of unrenamed files."));
-  cmdHelp = makeButton(this, "cmdHelp", QStringLiteral("Read&Me"), twipsRect(1200, 2280, 855, 375),
-                       QStringLiteral("Click me to refer to the 'Readme'."));
+  cmdOk = makeFocusButton(this, "cmdOk", QStringLiteral("&OK"), twipsRect(120, 2280, 855, 375),
+                          QStringLiteral("This is an 'OK' button."));
+  cmdSave = makeFocusButton(this, "cmdSave", QStringLiteral("&Save list"),
+                            twipsRect(2280, 2280, 855, 375),
+                            QStringLiteral("Use this to save the list of unrenamed files."));
+  cmdHelp =
+      makeFocusButton(this, "cmdHelp", QStringLiteral("Read&Me"), twipsRect(1200, 2280, 855, 375),
+                      QStringLiteral("Click me to refer to the 'Readme'."));
 
   setTabOrder(List1, cmdOk);
   setTabOrder(cmdOk, cmdSave);
@@ -174,3 +181,5 @@ void frmUnname::cmdSave_Click() {
 void frmUnname::cmdHelp_Click() {
   quorbix::ui::guarded(this, "cmdHelp_Click", [&] { form_.cmdHelp_Click(); });
 }
+
+}  // namespace quorbix::ui

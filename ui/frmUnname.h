@@ -17,6 +17,8 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+namespace quorbix::ui {
+
 class frmUnname : public QDialog, public quorbix::UnnameView {
   Q_OBJECT
 
@@ -60,3 +62,5 @@ class frmUnname : public QDialog, public quorbix::UnnameView {
   // The folder the file dialog was last left in; empty before its first use.
   QString cdgSaveDir_;
 };
+
+}  // namespace quorbix::ui

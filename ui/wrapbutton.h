@@ -5,6 +5,8 @@
 
 #include <QPushButton>
 
+namespace quorbix::ui {
+
 class WrapButton : public QPushButton {
   Q_OBJECT
 
@@ -14,3 +16,5 @@ class WrapButton : public QPushButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace quorbix::ui

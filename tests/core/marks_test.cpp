@@ -69,9 +69,8 @@ TEST_F(Marks, RemoveAndUndoListAgainWithFreshMarks) {
 TEST_F(Marks, FailuresOfThisBatchSayWhyEarlierOnesCannot) {
   put({"a.jpg", "b.jpg", "taken.jpg"});
   writeFile(home / "unnameable", "old.jpg > older.jpg\r\n");  // from an earlier run
-  writeFile(home / "renlist",
-            crlf({"a.jpg > taken.jpg", "b.jpg > c.jpg", "gone.jpg > d.jpg", "no separator",
-                  "a.jpg > c.jpg"}));
+  writeFile(home / "renlist", crlf({"a.jpg > taken.jpg", "b.jpg > c.jpg", "gone.jpg > d.jpg",
+                                    "no separator", "a.jpg > c.jpg"}));
   core.frmShownames().cmdOk_Click();
   ASSERT_NE(windows.unname, nullptr);
   EXPECT_EQ(windows.unname->items, (Lines{"old.jpg > older.jpg", "a.jpg > taken.jpg",

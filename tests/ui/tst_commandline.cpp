@@ -6,6 +6,8 @@
 #include "commandline.h"
 #include "frmMain.h"
 
+using quorbix::ui::frmMain;
+
 class TestCommandLine : public QObject {
   Q_OBJECT
 

@@ -19,6 +19,8 @@
 #include "frmMain.h"
 #include "uitest.h"
 
+using quorbix::ui::frmMain;
+
 namespace {
 
 using quorbix::uitest::ModalAnswers;

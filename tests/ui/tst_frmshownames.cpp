@@ -15,8 +15,11 @@
 #include "frmShownames.h"
 #include "frmUnname.h"
 #include "shownamesform.h"
-#include "uiglue.h"
+#include "twips.h"
 #include "uitest.h"
+
+using quorbix::ui::frmShownames;
+using quorbix::ui::frmUnname;
 
 using quorbix::ui::twips;
 

@@ -19,10 +19,12 @@
 
 #include "frmShownames.h"
 #include "frmUnname.h"
-#include "uiglue.h"
+#include "twips.h"
 #include "uitest.h"
 #include "unnameform.h"
 #include "views.h"
+
+using quorbix::ui::frmUnname;
 
 Q_DECLARE_METATYPE(quorbix::DialogKind)
 

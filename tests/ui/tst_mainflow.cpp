@@ -17,6 +17,8 @@
 #include "frmMain.h"
 #include "uitest.h"
 
+using quorbix::ui::frmMain;
+
 namespace {
 
 using quorbix::uitest::ModalAnswers;

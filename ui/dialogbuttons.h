@@ -1,0 +1,19 @@
+// The buttons and icons of the two secondary windows.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace quorbix::ui {
+
+// A button of the secondary windows: its design name, caption, place and tooltip.
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& where, const QString& tip);
+
+// The icons live in the static ui library, whose resources are registered only on request.
+void initIcons();
+
+}  // namespace quorbix::ui

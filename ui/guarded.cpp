@@ -1,0 +1,32 @@
+#include "guarded.h"
+
+#include <QMessageBox>
+#include <QWidget>
+#include <cstdlib>
+#include <exception>
+
+#include "fileerror.h"
+#include "qtext.h"
+#include "texts.h"
+
+namespace quorbix::ui {
+
+void guarded(QWidget* parent, const char* command, const std::function<void()>& procedure) {
+  QString message;
+  try {
+    procedure();
+    return;
+  } catch (const FileError& e) {
+    message = QStringLiteral("%1 failed.\nFile: %2\nReason: %3")
+                  .arg(toQt(e.operation()), toQt(e.path()), toQt(e.reason()));
+  } catch (const std::exception& e) {
+    message = QStringLiteral("%1 failed unexpectedly.\nReason: %2")
+                  .arg(QString::fromLatin1(command), QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    message = QStringLiteral("%1 failed unexpectedly.").arg(QString::fromLatin1(command));
+  }
+  QMessageBox::critical(parent, toQt(std::string(text::kTitleProgram)), message);
+  std::_Exit(1);
+}
+
+}  // namespace quorbix::ui

@@ -1,0 +1,17 @@
+#include "qtext.h"
+
+namespace quorbix::ui {
+
+QString toQt(const std::string& bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string fromQt(const QString& text) { return text.toUtf8().toStdString(); }
+
+QString promptText(const std::string& prompt) {
+  QString shown = toQt(prompt);
+  shown.replace(QChar('\r'), QChar('\n'));
+  return shown;
+}
+
+}  // namespace quorbix::ui

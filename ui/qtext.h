@@ -1,0 +1,15 @@
+// File names are bytes; they are shown as UTF-8 (invalid bytes as replacement characters)
+// while the bytes themselves travel beside the shown text.
+#pragma once
+
+#include <QString>
+#include <string>
+
+namespace quorbix::ui {
+
+QString toQt(const std::string& bytes);
+std::string fromQt(const QString& text);
+// A prompt's "\r" line breaks as Qt shows them.
+QString promptText(const std::string& prompt);
+
+}  // namespace quorbix::ui
