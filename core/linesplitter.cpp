@@ -9,6 +9,14 @@
 
 namespace quorbix {
 
+namespace {
+
+// Looked for with std::find_if, one byte at a time: std::string_view::find_first_of takes
+// several times as long, with a library call for every byte.
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
 PosixLineReader::PosixLineReader(int fd, std::string shownPath, std::size_t chunk)
     : fd_(fd),
       shownPath_(std::move(shownPath)),
@@ -35,17 +43,19 @@ bool PosixLineReader::nextView(std::string_view& line) {
       }
       continue;
     }
-    const std::size_t end = chunk_.find_first_of("\r\n", pos_);
-    if (end == std::string_view::npos) {
-      carry_.append(chunk_.substr(pos_));
+    const std::string_view rest = chunk_.substr(pos_);
+    const auto length =
+        static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), isLineEnd) - rest.begin());
+    if (length == rest.size()) {
+      carry_.append(rest);
       pos_ = chunk_.size();
       begun = true;
       continue;
     }
-    line = chunk_.substr(pos_, end - pos_);
+    line = rest.substr(0, length);
     if (begun) line = carry_.append(line);
-    pos_ = end + 1;
-    if (chunk_[end] == '\r') {
+    pos_ += length + 1;
+    if (rest[length] == '\r') {
       if (pos_ == chunk_.size()) {
         lfDue_ = true;
       } else if (chunk_[pos_] == '\n') {
