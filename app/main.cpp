@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quorbix: renames many files of one directory in one go.
 #include <QApplication>
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the core benchmarks share: the check that a batch stayed quiet, a scratch directory under
 // the system's temporary directory, timing with medians, and quick making of batch files. Figures
 // go to stdout as "name: value" lines; everything else goes to stderr.

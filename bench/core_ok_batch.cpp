@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OK command of the confirmation window over a batch of 32767 renames "fNNNNN > gNNNNN",
 // and the undo of that batch, each against a bare loop of renameat2(RENAME_NOREPLACE) over
 // the same names in a directory on the same file system. The timed OK includes the load of

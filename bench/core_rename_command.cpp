@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole Rename command over 32767 selected files (template "*_#", no extension, one
 // digit), load of the confirmation window included, against plain buffered I/O of the same
 // bytes in the same order: "oldname" written and read back to count, "oldname" read while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Twenty rounds, in one directory and on one core, of a 32767-file batch "fNNNNN > gNNNNN"
 // and its undo ("undolist" becomes "renlist", `undo` holds the Yes answer, OK again). A round
 // is timed from the first OK to the end of the undo; writing "renlist" before it and syncing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the confirmation window takes to open on a large batch: the core reads and sorts
 // "renlist", the window fills its list, and the shown window is laid out and painted once.
 // A batch of 32767 entries (the most one Rename command makes) is set against one of 4096.

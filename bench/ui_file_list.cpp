@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the main window's file list scales: the time to move a real frmMain to a directory of
 // 65536 files against one of 4096 (16 times as many). Reading, sorting, filling the list and
 // the first layout and paint are all inside the timing; making the files is not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user waits for after pressing Rename on the largest batch: a real frmMain on a
 // directory of 32767 files, all selected in File1, a template typed in txtName; the timing
 // runs from the click on cmdRename until frmShownames is shown, laid out and painted with

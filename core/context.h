@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the procedures of the three windows share: the state record, the file operations,
 // the modal dialogs, the main window's controls and the secondary windows. The main form
 // owns all of it for the life of the program; the other forms get this, not the main form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal services the core asks of the desktop: message boxes, the shared file dialog and
 // starting another program. No toolkit type crosses this line: texts are byte strings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading directories for the main window's drive, directory and file lists.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one error type of the core: a file operation that failed, with its path and the
 // system's reason. It reaches the user as a message that names all three.
 #pragma once

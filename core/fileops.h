@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the core needs of the file system. The program uses PosixFileOps; tests wrap it to
 // inject the failures that a real file system cannot be made to produce on demand.
 #pragma once

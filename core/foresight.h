@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failures foreseen before OK is pressed, and the plain words that say why a rename fails.
 // A snapshot of the batch directory is taken once; the batch is then replayed against it in
 // the order of "renlist", with the rules of the rename execution, so that a chain, a swap or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two secondary windows as the core sees them: loaded on first reference, with the load
 // run to its end before the caller goes on, and unloaded again.
 #pragma once

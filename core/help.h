@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ReadMe command: which viewer to start on which "readme.txt".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file operations of a program whose home for working files could not be made: every
 // working file (a bare name) fails with the reason the home failed, naming the file where it
 // would have lived, while files the user chose (full paths) work as usual. So a home that is

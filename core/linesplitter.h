@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The working files' line form on reading: a line ends at a CR, an LF right after it belongs
 // to the line end, a lone LF ends a line too, and a last line without a line end is still a
 // line.

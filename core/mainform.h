@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's procedures: load and unload, the Rename command with new-name
 // generation and field checks, the sample preview, the three undo commands and ReadMe.
 // Their bodies live in mainform.cpp (load, unload, sample, help), renamecommand.cpp,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's variables, through which the commands pass values to each other.
 #pragma once
 

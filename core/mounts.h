@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive list: the mounted file systems that hold files, each shown by its mount point.
 #pragma once
 

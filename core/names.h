@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pure rules over plain values: new names, number texts, sample text, field checks, line
 // splitting, directory and undo-file names. No I/O, so tables test them completely.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Rename command: the checks of the selection and the fields, then "oldname", "newname"
 // (numbering.cpp) and "renlist", and the confirmation window.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The confirmation window's procedures: its load, Remove from list, CANCEL, and OK, which is
 // the rename execution with its undo journal and failure list.
 #pragma once

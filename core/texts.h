@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own texts: messages, titles, working-file names and line pieces.
 // Every text the user sees from the core appears here once.
 #pragma once

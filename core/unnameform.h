@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failure window's procedures: Save list, OK (which deletes "unnameable") and ReadMe.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the core needs of each of the three windows: reading and setting their controls.
 // The Qt windows implement these; tests use recording fakes. No toolkit type crosses this
 // line: texts are byte strings.

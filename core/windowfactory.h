@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making, showing and closing the two secondary windows. The toolkit owns each window, and
 // each window owns its form (the core's procedures for it); the core only decides when a
 // window is loaded, and runs the load itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "workhome.h"
 
 #include <fcntl.h>
@@ -47,16 +48,13 @@ int writable(const std::string& dir) {
 
 std::string stateBase(const char* xdgStateHome, const char* home) {
   if (absolute(xdgStateHome)) return std::string(xdgStateHome) + "/quorbix";
-  std::string user;
-  if (absolute(home)) {
-    user = home;
-  } else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && absolute(pw->pw_dir)) {
-    user = pw->pw_dir;
-  } else {
-    user = "/";
+  const char* dir = home;
+  if (!absolute(dir)) {
+    const passwd* pw = ::getpwuid(::getuid());
+    dir = pw != nullptr && absolute(pw->pw_dir) ? pw->pw_dir : "";
   }
-  while (user.size() > 1 && user.back() == '/') user.pop_back();
-  if (user == "/") user.clear();
+  std::string user(dir);
+  while (!user.empty() && user.back() == '/') user.pop_back();
   return user + "/.local/state/quorbix";
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-user directory that holds the working files of one running Quorbix. Each running
 // program takes the lowest free number N under $XDG_STATE_HOME/quorbix and holds it by a
 // lock the system drops when the process ends in any way, so two programs never share

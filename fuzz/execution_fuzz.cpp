@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OK command over a fuzzed "renlist" in a small batch directory, then UNDO and OK again:
 // no file outside the batch directory is renamed or changed, no file is lost or replaced,
 // every rename has its undo line and every line is either renamed or listed as a failure.

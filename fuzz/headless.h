@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share besides the recording fakes: checks that stop the process, the
 // batch checks after OK, and a scratch tree that every target reuses for the whole process: a
 // start-up directory (the working files' home), a batch directory and a sibling directory that no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The working-file line reader the program uses, over a real file read in chunks of a fuzzed
 // size and over the bytes in memory, must give the lines of the line form read byte by byte.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New-name generation over fuzzed templates, extensions, digit counts and names: the pure
 // rules one by one, then the whole Rename command with a headless main window.
 #include <fuzzer/FuzzedDataProvider.h>

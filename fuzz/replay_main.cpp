@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of a fuzz target built without libFuzzer: hands every file of the corpus
 // directories (or the files) named on the command line to the target once, sorted by path,
 // so a run is the same every time. A broken invariant stops the process inside the target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo Previous over a fuzzed undo file, answered Yes, then OK in the confirmation window.
 // A file that is not an undo file leaves "undolist", the batch directory and the tree as
 // they were; an undo file is carried out under the same rules as every batch.

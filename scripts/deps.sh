@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the scripts: makes sure the Debian packages a step needs are installed.
 # Usage: need_packages pkg...   (as root it installs what is missing; otherwise it prints the
 # apt-get line and stops)

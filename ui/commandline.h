@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: quorbix [DIRECTORY], --help, --version. Read before any window
 // exists, so that --help, --version and a wrong argument need no display.
 #pragma once

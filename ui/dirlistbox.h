@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's directory list Dir1: the current directory's ancestors from "/" down, the
 // current directory itself, then its subdirectories. Read synchronously, so the file list is
 // in step with it by the time a change has been handled.

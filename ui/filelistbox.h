@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's file list File1: the files of one directory that match a pattern, with
 // extended multiple selection. The names are kept as the bytes the directory gave, beside
 // the shown texts, so a name that is not valid UTF-8 is renamed exactly as it is.

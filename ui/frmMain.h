@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: drive, directory and file lists, the three name fields, the sample label
 // and the command buttons. It owns the core's main form and opens the other two windows when
 // the core asks for them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The confirmation window: lists the planned renames of a batch, lets the user take entries
 // out of it, and ends with OK (the renames are made) or CANCEL (nothing is renamed).
 #pragma once

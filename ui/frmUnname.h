@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failure window: lists the renames of a batch that failed, saves that list, and owns the
 // file dialog cdgSave that the main window's Save Undo and Undo Previous borrow.
 #pragma once

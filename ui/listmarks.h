@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How list entries say why a rename fails, or would fail.
 #pragma once
 

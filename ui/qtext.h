@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names are bytes; they are shown as UTF-8 (invalid bytes as replacement characters)
 // while the bytes themselves travel beside the shown text.
 #pragma once

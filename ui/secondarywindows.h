@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The confirmation and failure windows of one main window: made as its children (so Qt
 // frees them), shown centred on it, closed with a deferred delete so that a window closed
 // from its own handler outlives that handler.

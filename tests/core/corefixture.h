@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core wired to the shared recording fakes and the real file system, for the core tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one batch from "renlist" in the current directory and is killed part-way: by itself
 // with SIGKILL at an exact point ("append:N" right after the N-th undo line reached the
 // system, "rename:N" right after the N-th rename), or by its parent after it has told the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch killed with SIGKILL at any instant leaves every renamed file with its undo line,
 // and undoing the journal brings back exactly the names the batch started from.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the file list offers, and the pattern field.
 #include "dirlist.h"
 

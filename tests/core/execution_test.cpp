@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OK command of the confirmation window against real files in a temporary directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>

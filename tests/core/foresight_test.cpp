@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failures foreseen for a batch against what the OK command then really does, on real
 // directories; the replay's case rules on hand-made snapshots; the reasons in plain words.
 #include "foresight.h"
@@ -101,7 +102,7 @@ bool readInts(std::string_view& bytes, std::vector<int>& values) {
   bytes.remove_prefix(sizeof count);
   if (count < 0 || bytes.size() < static_cast<std::size_t>(count) * sizeof(int)) return false;
   values.resize(static_cast<std::size_t>(count));
-  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(int));
+  if (count > 0) std::memcpy(values.data(), bytes.data(), values.size() * sizeof(int));
   bytes.remove_prefix(values.size() * sizeof(int));
   return true;
 }

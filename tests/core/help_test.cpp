@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ReadMe command starts a viewer on the right file and never blocks or ends the program.
 #include "help.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The confirmation list marks each entry that would fail if OK were pressed now, and the
 // failure list says why each failure of the batch just run happened.
 #include <gtest/gtest.h>

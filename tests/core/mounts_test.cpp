@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive list, built from the text of /proc/self/mounts.
 #include "mounts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pure rules: sample text, number forms, new names, line splitting, directory and undo-file
 // names.
 #include "names.h"

@@ -1,5 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Rename command against the fake window: checks, working files, new names.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "corefixture.h"
 #include "shownamesform.h"
@@ -341,17 +346,19 @@ TEST_F(RenameCommand, SampleFollowsTheFields) {
   EXPECT_EQ(windows.sample, "1*");
 }
 
+// Run as an ordinary user, so that it holds where the tests run as root too.
 TEST_F(RenameCommand, UnwritableStartupDirectoryNamesFileDirectoryAndReason) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-  ::chmod(home.path().c_str(), 0500);
+  ::chmod(home.path().c_str(), 0755);  // nobody may enter it, not write in it
   windows.showFiles({"a.txt"}, {"a.txt"});
-  try {
-    core.cmdRename_Click();
-    ADD_FAILURE() << "no error";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.path(), home / "oldname");
-    EXPECT_EQ(e.reason(), "Permission denied");
-  }
+  const std::string said = asNobody([&]() -> std::string {
+    try {
+      core.cmdRename_Click();
+      return "no error";
+    } catch (const FileError& e) {
+      return e.path() + " | " + e.reason();
+    }
+  });
+  EXPECT_EQ(said, home / "oldname" + " | " + std::strerror(EACCES));
   ::chmod(home.path().c_str(), 0700);
 }
 

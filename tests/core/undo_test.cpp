@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UNDO, Save Undo and Undo Previous against real files, with the fake window.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The home of the working files: one per running program, held by a lock the system drops
 // whenever a process ends, and refused cleanly when it cannot be made.
 #include "workhome.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line of the real program: --help and --version print and exit 0 without any
 # display; a DIRECTORY that is missing or no directory, or an unknown option, gets one line
 # on stderr naming it and the reason, exit status 2, and no window.

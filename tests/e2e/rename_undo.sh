@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts quorbix on its own Xvfb display from inside a folder of files, as a user starting it
 # from a shell in the folder of photos would, and works it only with key presses: select them
 # all, type a template, Rename, confirm; then UNDO, Yes, confirm; then EXIT. Checks the names

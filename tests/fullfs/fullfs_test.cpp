@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OK command when the start-up directory, home of "undolist" and "unnameable", runs out
 // of space part-way through a batch. The file system is a small tmpfs, which root cannot
 // write past; the batch directory lies on another file system and keeps working.

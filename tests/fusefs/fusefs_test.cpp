@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renaming on the file systems people plug in: a FAT image through fusefat, and an NTFS image
 // through ntfs-3g, once as ntfs-3g mounts it (names in the POSIX namespace, case kept apart)
 // and once ignoring case as Windows does. Each image is made and mounted in the test's

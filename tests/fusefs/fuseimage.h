@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file-system image of a few MiB, made in a test's temporary directory and mounted through
 // FUSE there, as memory cards, USB sticks and Windows disks often reach a Linux desktop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording fakes of what the core asks of the desktop: the main window's controls, the
 // modal dialogs, and the secondary windows with their forms. Each keeps what it was asked,
 // in order, in a log it may share with the others ("message OOPS !", "selecttext txtExt",

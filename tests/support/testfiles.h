@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files for tests: a fresh temporary directory, and reading and writing whole files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,5 +33,10 @@ bool fileExists(const std::string& path);
 std::vector<std::string> listDir(const std::string& path);
 // Lines joined with CR LF after each.
 std::string crlf(const std::vector<std::string>& lines);
+
+// Runs `body` in a child process as the unprivileged user "nobody" (uid and gid 65534, no
+// supplementary groups), so that permission bits count also where the tests run as root;
+// returns what `body` returned, or why the child could not run it.
+std::string asNobody(const std::function<std::string()>& body);
 
 }  // namespace quorbix::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A DIRECTORY on the command line is where the main window's lists start.
 #include <QListWidget>
 #include <QTemporaryDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on its own: its controls as built, the sample label, the lists kept in step,
 // and the keys that must start nothing.
 #include <fcntl.h>

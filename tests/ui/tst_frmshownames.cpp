@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The confirmation window against the real core: its controls as laid out, the list and labels
 // its load fills from "renlist", Remove from list, and the two ways out (CANCEL and OK).
 #include <QApplication>

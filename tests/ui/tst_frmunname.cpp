@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failure window against the real core: its controls as laid out, the failures of real
 // batches appended to its list, Save list through the shared file dialog, and OK, Escape and
 // the close box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole batches through the three windows, as a user runs them: select files, type a
 // template, Rename, confirm; take entries out; a batch with failures; the two undo commands.
 // Every check is on the names in a temporary directory.

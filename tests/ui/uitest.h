@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers shared by the window tests: finding controls, answering modal windows, and a
 // real main form over recording fakes with the real secondary windows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New-name generation: the numbering procedures and the two steps of each new name.
 #include <string>
 
