@@ -106,9 +106,9 @@ void fillBatchDir(const std::string& dir, int count) {
   std::string line;
   for (int i = 0; renlist->next(line); ++i) {
     const auto pair = quorbix::splitLine(line);
-    QFile(QString::fromStdString(dir + pair->oldName)).open(QIODevice::WriteOnly);
+    QFile(QString::fromStdString(dir + std::string(pair->oldName))).open(QIODevice::WriteOnly);
     if (i % 100 == 0) {
-      QFile(QString::fromStdString(dir + pair->newName)).open(QIODevice::WriteOnly);
+      QFile(QString::fromStdString(dir + std::string(pair->newName))).open(QIODevice::WriteOnly);
     }
   }
 }

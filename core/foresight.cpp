@@ -95,10 +95,11 @@ std::vector<std::string> probeNames(int dirfd, std::span<const std::string> line
   for (const std::string& line : lines) {
     auto pair = splitLine(line);
     if (!pair) continue;
-    for (std::string* name : {&pair->oldName, &pair->newName}) {
-      if (!isPlainName(*name) || !asked.insert(*name).second) continue;
+    for (std::string_view view : {pair->oldName, pair->newName}) {
+      std::string name(view);
+      if (!isPlainName(name) || !asked.insert(name).second) continue;
       struct stat st;
-      if (::fstatat(dirfd, name->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) found.push_back(*name);
+      if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) found.push_back(name);
     }
   }
   return found;
@@ -145,13 +146,13 @@ class NameTable {
 };
 
 // A bare name as long as a path cannot even be handed to the system.
-bool tooLongForAPath(const std::string& name) { return name.size() >= PATH_MAX; }
+bool tooLongForAPath(std::string_view name) { return name.size() >= PATH_MAX; }
 
 // One rename against the table, with the checks in the order the rename primitive and the
 // system make them, so the first failure found is the one the rename will get.
 Foreseen replayRename(const NamePair& pair, int entry, const DirSnapshot& dir, NameTable& table) {
-  const std::string& oldName = pair.oldName;
-  const std::string& newName = pair.newName;
+  const std::string_view oldName = pair.oldName;
+  const std::string_view newName = pair.newName;
   const auto limit = static_cast<std::size_t>(dir.nameMax);
   if (!isPlainName(oldName) || !isPlainName(newName)) return {EINVAL};
   if (tooLongForAPath(oldName) || tooLongForAPath(newName)) return {ENAMETOOLONG};
@@ -240,8 +241,8 @@ std::vector<Foreseen> foresee(std::span<const std::string> lines, const DirSnaps
 
 std::string failureReason(std::string_view line, int code, bool byEarlierEntry) {
   auto pair = splitLine(line);
-  std::string oldName = pair ? std::move(pair->oldName) : std::string();
-  std::string newName = pair ? std::move(pair->newName) : std::string();
+  const std::string oldName(pair ? pair->oldName : std::string_view());
+  const std::string newName(pair ? pair->newName : std::string_view());
   switch (code) {
     case 0:
       return {};

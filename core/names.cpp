@@ -137,8 +137,7 @@ bool fieldAccepted(std::string_view text, std::string_view extText) {
 std::optional<NamePair> splitLine(std::string_view line) {
   auto at = line.find(text::kSeparator);
   if (at == std::string_view::npos) return std::nullopt;
-  return NamePair{std::string(line.substr(0, at)),
-                  std::string(line.substr(at + text::kSeparator.size()))};
+  return NamePair{line.substr(0, at), line.substr(at + text::kSeparator.size())};
 }
 
 std::string joinLine(std::string_view left, std::string_view right) {

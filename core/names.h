@@ -60,9 +60,10 @@ std::string sampleText(std::string_view name, std::string_view comboText, std::s
 bool fieldAccepted(std::string_view text, std::string_view extText);
 
 // A "renlist" line split at its first " > "; nothing when the line holds no " > ".
+// The two names view the line they were split from.
 struct NamePair {
-  std::string oldName;
-  std::string newName;
+  std::string_view oldName;
+  std::string_view newName;
 };
 std::optional<NamePair> splitLine(std::string_view line);
 std::string joinLine(std::string_view left, std::string_view right);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <future>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -52,8 +53,12 @@ void listConfirmation(ShownamesView& view, const std::vector<std::string>& lines
   // the sort and the fill, and the marks follow before the window is shown.
   std::future<std::vector<Foreseen>> foreseen;
   if (markDir != nullptr) {
-    foreseen =
-        std::async([&lines, markDir] { return foresee(lines, takeSnapshot(*markDir, lines)); });
+    auto replay = [&lines, markDir] { return foresee(lines, takeSnapshot(*markDir, lines)); };
+    try {
+      foreseen = std::async(std::launch::async, replay);
+    } catch (const std::system_error&) {
+      foreseen = std::async(std::launch::deferred, replay);  // no thread to be had: in turn
+    }
   }
   std::vector<std::string> texts(lines.size());
   std::vector<std::string_view> views(lines.size());
@@ -109,8 +114,8 @@ void ShownamesForm::cmdHelp_Click() { runHelp(context_); }
 bool ShownamesForm::splitline(const std::string& line) {
   auto pair = splitLine(line);
   if (!pair) return false;
-  oldname = std::move(pair->oldName);
-  newname = std::move(pair->newName);
+  oldname = pair->oldName;
+  newname = pair->newName;
   return true;
 }
 

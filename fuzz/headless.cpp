@@ -92,8 +92,8 @@ std::string replayJournal(Snapshot before, const std::vector<std::string>& journ
   for (const std::string& line : journal) {
     auto pair = splitLine(line);
     if (!pair) return "journal line without \" > \": " + line;
-    const std::string& now = pair->oldName;  // an undo line: new name first
-    const std::string& was = pair->newName;
+    const std::string now(pair->oldName);  // an undo line: new name first
+    const std::string was(pair->newName);
     if (before.count(was) == 0) {
       return "journal line \"" + line + "\" undoes a rename from \"" + was +
              "\", which was not there";

@@ -87,12 +87,12 @@ void killedBatchIsUndone(const TempDir& home, const std::string& batch, int coun
   for (std::size_t k = 0; k < journal.size(); ++k) {
     auto pair = splitLine(journal[k]);
     ASSERT_TRUE(pair) << "whole lines only: " << journal[k];
-    journaled.insert(pair->oldName);
-    bool renamed = disk.count(pair->oldName) == 1;
+    journaled.insert(std::string(pair->oldName));
+    bool renamed = disk.count(std::string(pair->oldName)) == 1;
     if (k + 1 < journal.size()) {
       EXPECT_TRUE(renamed) << "only the last line may name a rename that did not happen";
     }
-    if (!renamed) EXPECT_EQ(disk.count(pair->newName), 1u);
+    if (!renamed) EXPECT_EQ(disk.count(std::string(pair->newName)), 1u);
   }
   for (int i = 0; i < count; ++i) {
     if (disk.count(newName(i)) == 1) {

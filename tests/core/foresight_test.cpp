@@ -535,7 +535,8 @@ TEST_F(Snapshot, DirectoryThatCanBeSearchedButNotReadIsProbed) {
     r.foreseen = foresee(lines, snap);
     for (const std::string& line : lines) {
       if (auto pair = splitLine(line)) {
-        r.renameResults.push_back(renameNoReplace(fd, pair->oldName, pair->newName));
+        r.renameResults.push_back(
+            renameNoReplace(fd, std::string(pair->oldName), std::string(pair->newName)));
       }
     }
     ::close(fd);

@@ -196,8 +196,10 @@ TEST(LineSafeName, ExactlyTheNamesThatSplitBackWhole) {
     EXPECT_EQ(isLineSafeName(row.name), row.safe);
     bool whole = true;
     for (const char* other : others) {
-      auto left = splitLine(joinLine(row.name, other));
-      auto right = splitLine(joinLine(other, row.name));
+      const std::string leftLine = joinLine(row.name, other);
+      const std::string rightLine = joinLine(other, row.name);
+      auto left = splitLine(leftLine);
+      auto right = splitLine(rightLine);
       whole = whole && left && left->oldName == row.name && left->newName == other && right &&
               right->oldName == other && right->newName == row.name;
     }

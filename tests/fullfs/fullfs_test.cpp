@@ -174,10 +174,10 @@ class FullDiskFixture : public ::testing::Test {
     for (const std::string& line : renlist) {
       auto pair = splitLine(line);
       ASSERT_TRUE(pair);
-      bool done = !fileExists(batch + "/" + pair->oldName);
+      bool done = !fileExists(batch + "/" + std::string(pair->oldName));
       if (done) {
         ++renamed;
-        EXPECT_TRUE(fileExists(batch + "/" + pair->newName)) << line;
+        EXPECT_TRUE(fileExists(batch + "/" + std::string(pair->newName))) << line;
         EXPECT_EQ(journalSet.count(joinLine(pair->newName, pair->oldName)), 1u)
             << "renamed without its undo line: " << line;
       } else if (thrown.empty()) {
