@@ -17,7 +17,7 @@ struct mainstate {
   std::string msg3;
   std::string number;     // number text of the file being named
   std::string oldname;    // base part of the old name being named
-  std::string homepath;   // start-up directory: home of the working files
+  std::string homepath;   // the program's own working directory: home of the working files
   std::int16_t undo = 0;  // 0 for an ordinary batch, else the answer to the UNDO question
 };
 
