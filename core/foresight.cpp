@@ -118,7 +118,9 @@ class NameTable {
   static constexpr int kBeforeBatch = -1;
 
   NameTable(bool ignoresCase, std::size_t size) : fold_(ignoresCase) {
-    slots_.reserve(size);
+    std::size_t capacity = 16;
+    while (capacity < 2 * size) capacity *= 2;
+    places_.assign(capacity, Place{});
     holders_.reserve(size);
   }
 
@@ -129,19 +131,45 @@ class NameTable {
       folded = lowerAscii(name);
       name = folded;
     }
-    if (auto at = slots_.find(name); at != slots_.end()) return at->second;
-    if (fold_) name = folded_.emplace_back(std::move(folded));  // a deque never moves it
-    slots_.emplace(name, holders_.size());
-    holders_.push_back(kAbsent);
-    return holders_.size() - 1;
+    // Open addressing over a table kept at most half full: a batch of tens of thousands of
+    // names is looked up with no allocation per name.
+    const std::size_t mask = places_.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>{}(name)&mask;; at = (at + 1) & mask) {
+      Place& place = places_[at];
+      if (place.name.data() == nullptr) {
+        if (fold_) name = folded_.emplace_back(std::move(folded));  // a deque never moves it
+        place = {name, holders_.size()};
+        holders_.push_back(kAbsent);
+        if (2 * holders_.size() > places_.size()) grow();
+        return holders_.size() - 1;
+      }
+      if (place.name == name) return place.slot;
+    }
   }
   // kAbsent, kBeforeBatch or the entry that gave the name.
   int& holder(std::size_t slot) { return holders_[slot]; }
 
  private:
+  struct Place {
+    std::string_view name;  // empty data(): a free place
+    std::size_t slot = 0;
+  };
+
+  void grow() {
+    std::vector<Place> old = std::move(places_);
+    places_.assign(old.size() * 2, Place{});
+    const std::size_t mask = places_.size() - 1;
+    for (const Place& place : old) {
+      if (place.name.data() == nullptr) continue;
+      std::size_t at = std::hash<std::string_view>{}(place.name) & mask;
+      while (places_[at].name.data() != nullptr) at = (at + 1) & mask;
+      places_[at] = place;
+    }
+  }
+
   bool fold_;
   std::deque<std::string> folded_;
-  std::unordered_map<std::string_view, std::size_t> slots_;
+  std::vector<Place> places_;
   std::vector<int> holders_;
 };
 
