@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -121,6 +122,7 @@ class NameTable {
     std::size_t capacity = 16;
     while (capacity < 2 * size) capacity *= 2;
     places_.assign(capacity, Place{});
+    names_.reserve(size);
     holders_.reserve(size);
   }
 
@@ -131,19 +133,22 @@ class NameTable {
       folded = lowerAscii(name);
       name = folded;
     }
-    // Open addressing over a table kept at most half full: a batch of tens of thousands of
-    // names is looked up with no allocation per name.
+    // Open addressing over a table kept at most half full, eight bytes a place: a batch of
+    // tens of thousands of names is looked up with no allocation per name.
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
     const std::size_t mask = places_.size() - 1;
-    for (std::size_t at = std::hash<std::string_view>{}(name)&mask;; at = (at + 1) & mask) {
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       Place& place = places_[at];
-      if (place.name.data() == nullptr) {
+      if (place.slotPlusOne == 0) {
         if (fold_) name = folded_.emplace_back(std::move(folded));  // a deque never moves it
-        place = {name, holders_.size()};
+        names_.push_back(name);
         holders_.push_back(kAbsent);
-        if (2 * holders_.size() > places_.size()) grow();
-        return holders_.size() - 1;
+        place = {static_cast<std::uint32_t>(names_.size()), tag};
+        if (2 * names_.size() > places_.size()) grow();
+        return names_.size() - 1;
       }
-      if (place.name == name) return place.slot;
+      if (place.tag == tag && names_[place.slotPlusOne - 1] == name) return place.slotPlusOne - 1;
     }
   }
   // kAbsent, kBeforeBatch or the entry that gave the name.
@@ -151,25 +156,25 @@ class NameTable {
 
  private:
   struct Place {
-    std::string_view name;  // empty data(): a free place
-    std::size_t slot = 0;
+    std::uint32_t slotPlusOne = 0;  // 0: a free place
+    std::uint32_t tag = 0;          // the high bits of the name's hash
   };
 
   void grow() {
-    std::vector<Place> old = std::move(places_);
-    places_.assign(old.size() * 2, Place{});
+    places_.assign(places_.size() * 2, Place{});
     const std::size_t mask = places_.size() - 1;
-    for (const Place& place : old) {
-      if (place.name.data() == nullptr) continue;
-      std::size_t at = std::hash<std::string_view>{}(place.name) & mask;
-      while (places_[at].name.data() != nullptr) at = (at + 1) & mask;
-      places_[at] = place;
+    for (std::size_t slot = 0; slot < names_.size(); ++slot) {
+      const std::size_t hash = std::hash<std::string_view>{}(names_[slot]);
+      std::size_t at = hash & mask;
+      while (places_[at].slotPlusOne != 0) at = (at + 1) & mask;
+      places_[at] = {static_cast<std::uint32_t>(slot + 1), static_cast<std::uint32_t>(hash >> 32)};
     }
   }
 
   bool fold_;
   std::deque<std::string> folded_;
   std::vector<Place> places_;
+  std::vector<std::string_view> names_;
   std::vector<int> holders_;
 };
 
@@ -248,7 +253,8 @@ std::vector<Foreseen> foresee(std::span<const std::string> lines, const DirSnaps
   std::vector<std::optional<NamePair>> pairs(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) pairs[i] = splitLine(lines[i]);
 
-  NameTable table(dir.ignoresCase, dir.names.size() + 2 * lines.size());
+  // Most old names are names of the directory: the table grows should there be more.
+  NameTable table(dir.ignoresCase, dir.names.size() + lines.size());
   for (const std::string& name : dir.names)
     table.holder(table.slot(name)) = NameTable::kBeforeBatch;
 
