@@ -95,11 +95,19 @@ std::vector<std::size_t> orderNoCase(const std::vector<std::string_view>& names)
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   auto less = [&](std::size_t a, std::size_t b) { return lessNoCase(names[a], names[b]); };
   if (std::is_sorted(order.begin(), order.end(), less)) return order;
-  // Sorted on lower-cased copies made once, the names themselves breaking ties: the order of
-  // lessNoCase at the speed of plain string compares.
-  std::vector<std::string> keys;
-  keys.reserve(names.size());
-  for (std::string_view name : names) keys.push_back(lowerAscii(name));
+  // Sorted on lower-cased copies made once, in one buffer, the names themselves breaking
+  // ties: the order of lessNoCase at the speed of plain string compares.
+  std::size_t total = 0;
+  for (std::string_view name : names) total += name.size();
+  std::string lowered;
+  lowered.reserve(total);
+  for (std::string_view name : names) {
+    for (char c : name) lowered += lowerChar(c);
+  }
+  std::vector<std::string_view> keys(names.size());
+  for (std::size_t i = 0, at = 0; i < names.size(); at += names[i].size(), ++i) {
+    keys[i] = std::string_view(lowered).substr(at, names[i].size());
+  }
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     if (keys[a] != keys[b]) return keys[a] < keys[b];
     return names[a] < names[b];
