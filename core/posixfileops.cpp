@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fileerror.h"
-#include "linesplitter.h"
+#include "linereader.h"
 #include "names.h"
 #include "texts.h"
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <set>
 
-#include "linesplitter.h"
+#include "linereader.h"
 #include "names.h"
 #include "shownamesform.h"
 #include "texts.h"

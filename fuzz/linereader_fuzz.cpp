@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "headless.h"
-#include "linesplitter.h"
+#include "linereader.h"
 #include "posixfileops.h"
 
 using namespace quorbix;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "headless.h"
-#include "linesplitter.h"
+#include "linereader.h"
 #include "mainform.h"
 #include "names.h"
 #include "posixfileops.h"

@@ -6,7 +6,7 @@
 
 #include "fakes.h"
 #include "fileerror.h"
-#include "linesplitter.h"
+#include "linereader.h"
 #include "mainform.h"
 #include "names.h"
 #include "posixfileops.h"

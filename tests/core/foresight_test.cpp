@@ -19,7 +19,7 @@
 #include <random>
 
 #include "corefixture.h"
-#include "linesplitter.h"
+#include "linereader.h"
 #include "shownamesform.h"
 
 namespace quorbix {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "linesplitter.h"
+#include "linereader.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the working files' line form, through the reader and writer the
 // program uses.
-#include "linesplitter.h"
+#include "linereader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
