@@ -114,6 +114,20 @@ inline int openDir(const std::string& dir) {
   return fd;
 }
 
+// `count` empty files in `dir`, named by `format` (one %d) from a scrambled order of 0 to
+// count - 1, so a directory listing is not sorted already; false when one cannot be made.
+inline bool makeEmptyFiles(const std::string& dir, int count, const char* format) {
+  char name[64];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(name, sizeof name, format, static_cast<int>((i * 7919L) % count));
+    const int fd =
+        ::open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+  }
+  return true;
+}
+
 // Creates `dir` holding the files letter+00001 to letter+count. With `withContent` each file
 // holds its own name and a line feed, so a mix-up of names shows in the contents.
 inline void makeBatchDir(const std::string& dir, char letter, long count, bool withContent) {

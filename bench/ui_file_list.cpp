@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "frmMain.h"
 
 using quorbix::ui::frmMain;
@@ -22,15 +23,8 @@ using quorbix::ui::frmMain;
 namespace {
 
 bool makeFiles(const QString& dir, int count) {
-  const std::string base = QFile::encodeName(dir).toStdString() + "/";
-  char name[32];
-  for (int i = 0; i < count; ++i) {
-    std::snprintf(name, sizeof name, "file%06d.txt", (i * 7919) % count);  // not in order
-    const int fd = ::open((base + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-  }
-  return true;
+  return quorbix::bench::makeEmptyFiles(QFile::encodeName(dir).toStdString(), count,
+                                        "file%06d.txt");
 }
 
 double medianMs(frmMain& main, const std::string& dir, const std::string& elsewhere, int runs,

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "frmMain.h"
 
 using quorbix::ui::frmMain;
@@ -32,15 +33,8 @@ constexpr int kFiles = 32767;
 constexpr int kRuns = 9;
 
 bool makeFiles(const QString& dir) {
-  const std::string base = QFile::encodeName(dir).toStdString() + "/";
-  char name[32];
-  for (int i = 0; i < kFiles; ++i) {
-    std::snprintf(name, sizeof name, "IMG_%05d.jpg", (i * 7919) % kFiles);  // not in order
-    const int fd = ::open((base + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-  }
-  return true;
+  return quorbix::bench::makeEmptyFiles(QFile::encodeName(dir).toStdString(), kFiles,
+                                        "IMG_%05d.jpg");
 }
 
 // Every batch here must reach the confirmation window: a message box on the way (an "OOPS !"
@@ -100,11 +94,6 @@ double renameSeconds(frmMain& main, QPushButton* cmdRename, const MessageWatch& 
   return seconds;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -143,7 +132,7 @@ int main(int argc, char* argv[]) {
 
   const auto [lo, hi] = std::minmax_element(runs.begin(), runs.end());
   std::fprintf(stderr, "ui_rename_to_confirmation (%d files): median %.2f ms (%.2f .. %.2f)\n",
-               kFiles, median(runs) * 1e3, *lo * 1e3, *hi * 1e3);
-  std::printf("rename_to_confirmation_32767_seconds: %.4f\n", median(runs));
+               kFiles, quorbix::bench::median(runs) * 1e3, *lo * 1e3, *hi * 1e3);
+  std::printf("rename_to_confirmation_32767_seconds: %.4f\n", quorbix::bench::median(runs));
   return 0;
 }
