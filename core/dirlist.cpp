@@ -163,6 +163,33 @@ std::vector<std::string> listFiles(const std::string& dir, std::string_view patt
   return names;
 }
 
+int readDirNames(int dirfd, std::vector<std::string>& names) {
+  // A copy of the descriptor, so the caller's stays open; the copy shares its position,
+  // which is therefore set back to the start.
+  int fd = ::dup(dirfd);
+  if (fd < 0) return errno;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    int e = errno;
+    ::close(fd);
+    return e;
+  }
+  ::rewinddir(dir);
+  int e = 0;
+  while (true) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      e = errno;
+      break;
+    }
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return e;
+}
+
 std::vector<std::string> listSubdirs(const std::string& dir) {
   Dir d(dir);
   std::vector<std::string> names;

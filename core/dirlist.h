@@ -24,6 +24,10 @@ bool matchesPattern(std::string_view pattern, std::string_view name);
 std::vector<std::string> listFiles(const std::string& dir, std::string_view pattern,
                                    const std::string& home = {});
 
+// Every name in the directory open as `dirfd` (files, directories, links), "." and ".." left
+// out, in the order the directory gives them; 0, or the errno that stopped the listing.
+[[nodiscard]] int readDirNames(int dirfd, std::vector<std::string>& names);
+
 // The subdirectories of `dir`, sorted without regard to case; "." and ".." left out.
 std::vector<std::string> listSubdirs(const std::string& dir);
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "foresight.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
@@ -20,6 +19,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "dirlist.h"
 #include "names.h"
 #include "texts.h"
 
@@ -64,28 +64,8 @@ bool ignoresCase(int dirfd, const std::vector<std::string>& names) {
 
 // Every name in the directory; nothing when it cannot be read.
 std::optional<std::vector<std::string>> listNames(int dirfd) {
-  int fd = ::dup(dirfd);
-  if (fd < 0) return std::nullopt;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  ::rewinddir(dir);  // the copy shares its position with `dirfd`
   std::vector<std::string> names;
-  bool complete = true;
-  while (true) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) {
-      complete = errno == 0;
-      break;
-    }
-    std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(dir);
-  if (!complete) return std::nullopt;
+  if (readDirNames(dirfd, names) != 0) return std::nullopt;
   return names;
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "posixfileops.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "dirlist.h"
 #include "fileerror.h"
 #include "linereader.h"
 #include "names.h"
@@ -166,28 +166,9 @@ int lookUp(int dirfd, const char* name, struct statx& st) {
 // Whether the directory holds an entry spelled exactly `name`. Read only when a new name that
 // differs from the old one in case alone is taken by a file numbered apart from the old one.
 bool listsExactly(int dirfd, const std::string& name, int& err) {
-  int fd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return false;
-  }
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    err = errno;
-    ::close(fd);
-    return false;
-  }
-  bool found = false;
-  errno = 0;
-  while (dirent* e = ::readdir(dir)) {
-    if (name == e->d_name) {
-      found = true;
-      break;
-    }
-  }
-  err = found ? 0 : errno;
-  ::closedir(dir);
-  return found;
+  std::vector<std::string> names;
+  err = readDirNames(dirfd, names);
+  return err == 0 && std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // Whether `newName`, which differs from `oldName` in letter case only and is taken, is taken
