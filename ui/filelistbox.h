@@ -27,7 +27,7 @@ class FileListBox : public QListWidget {
   // The home of the program's working files: the list never offers them.
   void setHiddenHome(const std::string& home) {
     home_ = home;
-    refresh();
+    if (!dir_.empty()) refresh();
   }
 
   // The name of entry i, byte for byte.

@@ -116,6 +116,10 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
     QStringList drives;
     for (const std::string& m : mounts_) drives.append(toQt(m));
     const std::string& cwd = start.listsDir;
+    // The home of the working files (the current directory, which the load records), known
+    // before the first reading so the start directory is read once. A home that could not
+    // be made holds nothing to hide.
+    File1->setHiddenHome(start.homeError != 0 ? start.homeDir : files_.currentDir());
     Drive1->blockSignals(true);
     Drive1->addItems(drives);
     Drive1->setCurrentIndex(Drive1->findText(toQt(quorbix::mountOf(mounts_, cwd))));
@@ -124,7 +128,6 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
   });
 
   guarded(this, "Form_Load", [&] { core_.Form_Load(); });
-  File1->setHiddenHome(core_.state().homepath);
   Dir1->setFocus();
 }
 
