@@ -23,6 +23,8 @@ struct Context {
   Forms& forms;
   // The copy of "readme.txt" installed with the program.
   std::string installedReadme;
+  // The folder of the undo history; empty keeps none.
+  std::string historyDir;
 };
 
 }  // namespace quorbix

@@ -20,8 +20,9 @@ class Dialogs {
   // A modal message box; "\r" in the prompt is a line break.
   virtual Answer messageBox(const std::string& prompt, const std::string& title,
                             Buttons buttons) = 0;
-  // The shared file dialog cdgSave: the chosen full path, empty when cancelled.
-  virtual std::string fileDialog(DialogKind kind) = 0;
+  // The shared file dialog cdgSave: the chosen full path, empty when cancelled. `places`
+  // are folders offered in its side bar besides the usual ones.
+  virtual std::string fileDialog(DialogKind kind, const std::vector<std::string>& places = {}) = 0;
   // Starts a program without waiting for it; false when it could not be started.
   virtual bool startDetached(const std::vector<std::string>& argv) = 0;
 };

@@ -3,6 +3,7 @@
 // inject the failures that a real file system cannot be made to produce on demand.
 #pragma once
 
+#include <ctime>
 #include <memory>
 #include <span>
 #include <string>
@@ -55,6 +56,18 @@ class Journal {
   [[nodiscard]] virtual int sync() = 0;
 };
 
+// A batch's undo file in the undo history, written ahead like the journal. It is made under a
+// name that says the batch was interrupted; finish() gives it its final name when the batch
+// ends, so a file still under that name is a batch that never ended.
+class HistoryFile : public Journal {
+ public:
+  // With `keep`, the file takes its final name; without (the batch renamed nothing), it is
+  // removed. 0 or an errno.
+  [[nodiscard]] virtual int finish(bool keep) = 0;
+  // Where the file is now, for messages.
+  virtual std::string path() const = 0;
+};
+
 // The directory of one batch. Renames take bare names and never replace a file.
 class BatchDir {
  public:
@@ -72,6 +85,13 @@ class FileOps {
   virtual std::unique_ptr<LineReader> openRead(const std::string& name) = 0;
   virtual std::unique_ptr<LineWriter> openWrite(const std::string& name) = 0;
   virtual std::unique_ptr<Journal> openJournal(const std::string& name) = 0;
+
+  // Starts the history's undo file of a batch in `batchDir`, begun at `started`, in the
+  // folder `dir` (made as needed, mode 0700): deletes the oldest files beyond what the history
+  // keeps, then creates the file with the directory line. Throws FileError.
+  virtual std::unique_ptr<HistoryFile> openHistory(const std::string& dir,
+                                                   const std::string& batchDir,
+                                                   std::time_t started) = 0;
 
   // Opens `name` for appending, writes one line and closes it again; 0 or an errno.
   [[nodiscard]] virtual int appendLine(const std::string& name, std::string_view line) = 0;

@@ -18,6 +18,11 @@ class HomelessFileOps : public FileOps {
   std::unique_ptr<LineReader> openRead(const std::string& name) override;
   std::unique_ptr<LineWriter> openWrite(const std::string& name) override;
   std::unique_ptr<Journal> openJournal(const std::string& name) override;
+  // The history is no working file: it lives beside the homes and fails on its own.
+  std::unique_ptr<HistoryFile> openHistory(const std::string& dir, const std::string& batchDir,
+                                           std::time_t started) override {
+    return files_.openHistory(dir, batchDir, started);
+  }
   int appendLine(const std::string& name, std::string_view line) override;
   bool remove(const std::string& name) override;
   bool exists(const std::string& name) override;

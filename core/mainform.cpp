@@ -18,6 +18,7 @@ MainForm::MainForm(MainView& view, WindowFactory& windows, Dialogs& dialogs, Fil
                                                                                          dialogs_,
                                                                                          view_,
                                                                                          forms_,
+                                                                                         {},
                                                                                          {}} {}
 
 void MainForm::Form_Load() {

@@ -35,6 +35,8 @@ class MainForm {
 
   // Where the copy of "readme.txt" installed with the program lies.
   void setInstalledReadme(std::string path) { context_.installedReadme = std::move(path); }
+  // Where every executed batch leaves its undo file; empty keeps no history.
+  void setHistoryDir(std::string dir) { context_.historyDir = std::move(dir); }
 
   // Events of the main window.
   void Form_Load();
@@ -74,6 +76,8 @@ class MainForm {
   // Closes a confirmation window still open on an earlier batch before its working files
   // are rewritten under it.
   void closeStaleConfirmation();
+  // Tells the user that a file they chose could not be written or read: `what` and `why`.
+  void tellUnsaved(std::string_view what, const std::string& why);
 
   MainView& view_;
   Dialogs& dialogs_;

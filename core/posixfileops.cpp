@@ -333,6 +333,8 @@ std::unique_ptr<Journal> PosixFileOps::openJournal(const std::string& name) {
   return std::make_unique<PosixJournal>(fd);
 }
 
+std::unique_ptr<Journal> detail::journalOnFd(int fd) { return std::make_unique<PosixJournal>(fd); }
+
 int PosixFileOps::appendLine(const std::string& name, std::string_view line) {
   int fd = openFile(name, O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) return errno;

@@ -11,6 +11,8 @@ class PosixFileOps : public FileOps {
   std::unique_ptr<LineReader> openRead(const std::string& name) override;
   std::unique_ptr<LineWriter> openWrite(const std::string& name) override;
   std::unique_ptr<Journal> openJournal(const std::string& name) override;
+  std::unique_ptr<HistoryFile> openHistory(const std::string& dir, const std::string& batchDir,
+                                           std::time_t started) override;
   int appendLine(const std::string& name, std::string_view line) override;
   bool remove(const std::string& name) override;
   bool exists(const std::string& name) override;
@@ -30,6 +32,9 @@ enum class RenameMethod {
 };
 
 namespace detail {
+
+// The journal of a file open for appending on `fd`, which it closes at the end.
+std::unique_ptr<Journal> journalOnFd(int fd);
 
 // The method that follows `method` after an attempt with it failed with `err`: the next one
 // when `err` says the file system lacks `method` (renameat2: EINVAL, ENOSYS, EOPNOTSUPP;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "batch.h"
 #include "dirlist.h"
 #include "fileerror.h"
 #include "foresight.h"
@@ -122,80 +123,31 @@ bool ShownamesForm::splitline(const std::string& line) {
 void ShownamesForm::cmdOk_Click() {
   mainstate& state = context_.state;
   FileOps& files = context_.files;
-  const std::string unnameable(text::kUnnameable);
-
-  long failcount = 0;
-  long donecount = 0;
-  bool failed = false;
-  // Failure lines that could not be appended to "unnameable": still counted and still shown.
-  std::vector<std::string> unrecorded;
-  int unrecordedErrno = 0;
-  // Why each failure of this batch happened, for the failure list: those recorded in
-  // "unnameable" (its last lines) and those that could not be.
-  std::vector<std::string> recordedReasons, unrecordedReasons;
-  // The new names this batch has given, so a name taken by an earlier entry says so.
-  std::unordered_set<std::string> given;
-  std::string curline;
-  auto failure = [&](int code) {
-    std::string reason = failureReason(curline, code, code == EEXIST && given.count(newname) != 0);
-    if (int e = files.appendLine(unnameable, curline)) {
-      unrecorded.push_back(curline);
-      unrecordedReasons.push_back(std::move(reason));
-      unrecordedErrno = e;
-    } else {
-      recordedReasons.push_back(std::move(reason));
-    }
-    failed = true;
-    ++failcount;
-  };
-
-  {
-    auto renlist = files.openRead(std::string(text::kRenlist));
-    auto undolist = files.openJournal(std::string(text::kUndolist));
-    auto dir = files.openBatchDir(batchdir);
-    while (renlist->next(curline)) {
-      // A new name that its undo line could not carry would split there elsewhere and so
-      // undo another file: such an entry (only an edited list or undo file can hold one)
-      // fails.
-      if (!splitline(curline)) {
-        failure(kNotAPair);
-        continue;
-      }
-      if (!isLineSafeName(newname)) {
-        failure(kNameNotAllowed);
-        continue;
-      }
-      // The undo line reaches the system before the rename is tried, so a crash at any
-      // instant never leaves a renamed file without its undo line. An entry whose line
-      // cannot be written is not renamed at all.
-      if (int e = undolist->append(joinLine(newname, oldname))) {
-        failure(e);
-        continue;
-      }
-      if (int e = dir->rename(oldname, newname)) {
-        if (int back = undolist->dropLast()) {
-          throw FileError("Taking back the last line of the undo journal",
-                          state.homepath + "/" + std::string(text::kUndolist), back);
-        }
-        failure(e);
-        continue;
-      }
-      given.insert(newname);
-      ++donecount;
-    }
-    if (int e = undolist->sync()) {
-      throw FileError("Writing the undo journal",
-                      state.homepath + "/" + std::string(text::kUndolist), e);
-    }
+  const BatchOutcome outcome = runBatch(files, {batchdir, state.homepath, context_.historyDir});
+  // Ended by the system: the program closes next, and nothing is left to show.
+  if (outcome.stopped) {
+    context_.forms.unloadShownames();
+    return;
   }
 
   context_.main.refreshFiles();
 
-  if (failed) {
+  if (outcome.failed > 0) {
+    const std::string unnameable(text::kUnnameable);
+    std::vector<std::string> recordedReasons, unrecorded, unrecordedReasons;
+    for (const BatchFailure& f : outcome.failures) {
+      if (f.recorded) {
+        recordedReasons.push_back(f.reason);
+      } else {
+        unrecorded.push_back(f.line);
+        unrecordedReasons.push_back(f.reason);
+      }
+    }
     std::vector<std::string> items;
     if (unrecorded.empty() || files.exists(unnameable)) {
       auto lines = files.openRead(unnameable);
-      while (lines->next(curline)) items.push_back(curline);
+      std::string line;
+      while (lines->next(line)) items.push_back(line);
     }
     // Lines from earlier batches (or runs) carry no reason; this batch's are the file's last.
     std::vector<std::string> reasons(items.size());
@@ -209,13 +161,18 @@ void ShownamesForm::cmdOk_Click() {
     context_.forms.showUnname();
     if (!unrecorded.empty()) {
       context_.dialogs.messageBox(std::string(text::kUnrecordedFailures) + state.homepath + ": " +
-                                      std::strerror(unrecordedErrno) + std::string(text::kCr) +
-                                      std::string(text::kUnrecordedHint),
+                                      std::strerror(outcome.unrecordedErrno) +
+                                      std::string(text::kCr) + std::string(text::kUnrecordedHint),
                                   std::string(text::kTitleOops), Buttons::Ok);
     }
   }
+  if (!outcome.historyProblem.empty()) {
+    context_.dialogs.messageBox(std::string(text::kHistoryNotKept) + outcome.historyProblem +
+                                    std::string(text::kCr) + std::string(text::kHistoryNotKeptHint),
+                                std::string(text::kTitleOops), Buttons::Ok);
+  }
 
-  if (state.undo == 0 && failcount < donecount) context_.main.setUndoButtonsVisible(true);
+  if (state.undo == 0 && outcome.failed < outcome.done) context_.main.setUndoButtonsVisible(true);
   context_.forms.unloadShownames();
 }
 

@@ -69,6 +69,24 @@ inline constexpr std::string_view kFilesIn = " files in: ";
 inline constexpr std::string_view kUndExtUpper = ".UND";
 inline constexpr std::string_view kUndExtLower = ".und";
 
+// The undo history.
+inline constexpr std::string_view kHistoryFolder = "history";
+inline constexpr std::string_view kHistoryInterrupted = " (interrupted)";
+inline constexpr std::string_view kHistoryRoot = "root";
+inline constexpr std::string_view kHistoryNoLabel = "folder";
+inline constexpr std::string_view kDirHoldsLineBreak =
+    "The folder's path holds a line break, which the first line of an undo file cannot carry.";
+inline constexpr std::string_view kHistoryNotKept =
+    "This batch is not in the undo history, so it cannot be undone from there later:\r";
+inline constexpr std::string_view kHistoryNotKeptHint =
+    "The batch itself ran as usual, and every rename is in the undo list.";
+
+// Files the user chose that could not be written or read. The program goes on.
+inline constexpr std::string_view kSaveUndoFailed = "The undo file could not be saved.\r";
+inline constexpr std::string_view kSaveListFailed = "The list could not be saved.\r";
+inline constexpr std::string_view kReadUndoFailed = "The undo file could not be read.\r";
+inline constexpr std::string_view kNothingChanged = "Nothing was changed.";
+
 // The home of the working files, when it cannot be made or written.
 inline constexpr std::string_view kNoWorkHome = "Quorbix cannot keep its working files in ";
 inline constexpr std::string_view kNoWorkHomeHint =

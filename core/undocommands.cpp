@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fileerror.h"
+#include "history.h"
 #include "mainform.h"
 #include "names.h"
 #include "shownamesform.h"
@@ -47,27 +48,57 @@ void MainForm::cmdSaveUndo_Click() {
   files_.setCurrentDir(state_.homepath);
   if (chosen.empty()) return;
   std::string name = undoFileName(chosen);
+  if (std::string_view problem = undoDirProblem(state_.path); !problem.empty()) {
+    tellUnsaved(text::kSaveUndoFailed, std::string(problem));
+    return;
+  }
 
-  auto undolist = files_.openRead(std::string(text::kUndolist));
-  auto undoFile = files_.openWrite(name);
-  undoFile->writeLine(state_.path);
-  copyLines(*undolist, *undoFile);
-  undoFile->close();
+  // "undolist" is a working file: a failure to read it is the program's own. The undo file is
+  // the user's choice: a failure to write it is told, and the program goes on.
+  std::vector<std::string> lines;
+  {
+    auto undolist = files_.openRead(std::string(text::kUndolist));
+    std::string line;
+    while (undolist->next(line)) lines.push_back(std::move(line));
+  }
+  try {
+    auto undoFile = files_.openWrite(name);
+    undoFile->writeLine(state_.path);
+    for (const std::string& line : lines) undoFile->writeLine(line);
+    undoFile->close();
+  } catch (const FileError& e) {
+    tellUnsaved(text::kSaveUndoFailed, e.what());
+  }
+}
+
+void MainForm::tellUnsaved(std::string_view what, const std::string& why) {
+  dialogs_.messageBox(std::string(what) + why + std::string(text::kCr) +
+                          std::string(text::kNothingChanged),
+                      std::string(text::kTitleOops), Buttons::Ok);
 }
 
 void MainForm::Cmdundoprev_Click() {
   frmUnname();
-  std::string chosen = dialogs_.fileDialog(DialogKind::Open);
+  // The history is offered beside the usual places, so a batch is found again without
+  // knowing where the program keeps it.
+  std::vector<std::string> places;
+  if (!context_.historyDir.empty() && files_.isDirectory(context_.historyDir)) {
+    places.push_back(context_.historyDir);
+  }
+  std::string chosen = dialogs_.fileDialog(DialogKind::Open, places);
   if (chosen.empty()) return;
   files_.setCurrentDir(state_.homepath);
 
   // The whole file is read and checked before anything is written, so a file that is not an
   // undo file leaves "undolist" and the batch directory as they were.
   std::vector<std::string> lines;
-  {
+  try {
     auto undoFile = files_.openRead(chosen);
     std::string line;
     while (undoFile->next(line)) lines.push_back(std::move(line));
+  } catch (const FileError& e) {
+    tellUnsaved(text::kReadUndoFailed, e.what());
+    return;
   }
   std::string problem;
   std::string dir;

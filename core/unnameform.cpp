@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "unnameform.h"
 
+#include "fileerror.h"
 #include "forms.h"
 #include "help.h"
 #include "texts.h"
@@ -27,9 +28,18 @@ void UnnameForm::cmdSave_Click() {
     std::string line;
     while (unnameable->next(line)) lines.push_back(std::move(line));
   }
-  auto saved = files.openWrite(chosen);
-  for (const std::string& line : lines) saved->writeLine(line);
-  saved->close();
+  // The list's file is the user's choice: a failure to write it is told, and the program goes
+  // on with "unnameable" and the window as they were.
+  try {
+    auto saved = files.openWrite(chosen);
+    for (const std::string& line : lines) saved->writeLine(line);
+    saved->close();
+  } catch (const FileError& e) {
+    context_.dialogs.messageBox(std::string(text::kSaveListFailed) + e.what() +
+                                    std::string(text::kCr) + std::string(text::kNothingChanged),
+                                std::string(text::kTitleOops), Buttons::Ok);
+    return;
+  }
   context_.dialogs.messageBox(std::string(text::kDataSavedTo) + chosen,
                               std::string(text::kTitleSaved), Buttons::Ok);
 }

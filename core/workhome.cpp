@@ -19,8 +19,8 @@ namespace {
 
 bool absolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
-// Makes `dir` and any missing directory above it, each with mode 0700; 0 or an errno. A
-// file in the way gives ENOTDIR.
+}  // namespace
+
 int makeDirs(const std::string& dir) {
   struct stat st;
   if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
@@ -32,6 +32,8 @@ int makeDirs(const std::string& dir) {
   if (::stat(dir.c_str(), &st) != 0) return errno;
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
+
+namespace {
 
 // Whether new files can be written in `dir`: 0 or the errno a working file would meet.
 int writable(const std::string& dir) {

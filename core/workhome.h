@@ -13,6 +13,10 @@ namespace quorbix {
 // or not absolute; `home` is the user's home directory. Nulls are taken as unset.
 std::string stateBase(const char* xdgStateHome, const char* home);
 
+// Makes `dir` and any missing directory above it, each with mode 0700; 0 or an errno. A
+// file in the way gives ENOTDIR.
+[[nodiscard]] int makeDirs(const std::string& dir);
+
 class WorkHome {
  public:
   // Takes the lowest free number under `base`, making the directories (mode 0700) as needed.

@@ -363,9 +363,10 @@ quorbix::Answer frmMain::messageBox(const std::string& prompt, const std::string
   return answer == QMessageBox::Yes ? quorbix::Answer::Yes : quorbix::Answer::No;
 }
 
-std::string frmMain::fileDialog(quorbix::DialogKind kind) {
+std::string frmMain::fileDialog(quorbix::DialogKind kind,
+                                const std::vector<std::string>& places) {
   // The core loads the failure window, which owns the dialog, before it asks for it.
-  return windows_.fileDialog(kind, toQt(Dir1->path()));
+  return windows_.fileDialog(kind, toQt(Dir1->path()), places);
 }
 
 bool frmMain::startDetached(const std::vector<std::string>& argv) {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+#include <QUrl>
 
 #include "dialogbuttons.h"
 #include "guarded.h"
@@ -119,7 +120,8 @@ void frmUnname::addItems(const std::vector<std::string>& items,
   }
 }
 
-std::string frmUnname::cdgSave(quorbix::DialogKind kind, const QString& firstDir) {
+std::string frmUnname::cdgSave(quorbix::DialogKind kind, const QString& firstDir,
+                              const std::vector<std::string>& places) {
   // Save Undo and Undo Previous use the dialog while this window is loaded but hidden; the
   // dialog then stands over the main window instead of over an invisible one.
   QWidget* anchor = isVisible() || parentWidget() == nullptr ? this : parentWidget();
@@ -135,6 +137,14 @@ std::string frmUnname::cdgSave(quorbix::DialogKind kind, const QString& firstDir
   const bool save = kind == quorbix::DialogKind::Save;
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!places.empty()) {
+    QList<QUrl> sidebar = dialog->sidebarUrls();
+    for (const std::string& place : places) {
+      const QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(place)));
+      if (!sidebar.contains(url)) sidebar.append(url);
+    }
+    dialog->setSidebarUrls(sidebar);
+  }
 
   const int result = dialog->exec();
   if (dialog == nullptr) return {};

@@ -36,7 +36,9 @@ class frmUnname : public QDialog, public quorbix::UnnameView {
   // The chosen full path as bytes, empty when the user cancelled.
   // The first use opens in `firstDir` (the folder the main window shows); later uses open
   // in the folder last browsed.
-  std::string cdgSave(quorbix::DialogKind kind, const QString& firstDir = {});
+  // `places` join the side bar's usual places.
+  std::string cdgSave(quorbix::DialogKind kind, const QString& firstDir = {},
+                      const std::vector<std::string>& places = {});
 
  public slots:
   // Escape presses ReadMe, the window's cancel button; the window stays open.

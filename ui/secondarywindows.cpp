@@ -64,9 +64,10 @@ void SecondaryWindows::closeUnname() {
   unname_ = nullptr;
 }
 
-std::string SecondaryWindows::fileDialog(DialogKind kind, const QString& firstDir) {
+std::string SecondaryWindows::fileDialog(DialogKind kind, const QString& firstDir,
+                                         const std::vector<std::string>& places) {
   if (!unname_) return {};
-  return unname_->cdgSave(kind, firstDir);
+  return unname_->cdgSave(kind, firstDir, places);
 }
 
 void SecondaryWindows::hideAll() {

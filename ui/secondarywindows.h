@@ -30,7 +30,8 @@ class SecondaryWindows : public WindowFactory {
 
   // The failure window's file dialog; the core loads that window before it asks. The first
   // use opens in `firstDir`.
-  std::string fileDialog(DialogKind kind, const QString& firstDir);
+  std::string fileDialog(DialogKind kind, const QString& firstDir,
+                         const std::vector<std::string>& places = {});
   // Hides both windows, as the program ends.
   void hideAll();
 

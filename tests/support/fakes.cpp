@@ -61,9 +61,10 @@ Answer FakeDialogs::messageBox(const std::string& prompt, const std::string& tit
   return answer;
 }
 
-std::string FakeDialogs::fileDialog(DialogKind kind) {
+std::string FakeDialogs::fileDialog(DialogKind kind, const std::vector<std::string>& places) {
   note(log, kind == DialogKind::Save ? "dialog Save" : "dialog Open");
   dialogs.push_back(kind);
+  dialogPlaces.push_back(places);
   if (dialogAnswers.empty()) return {};
   std::string answer = dialogAnswers.front();
   dialogAnswers.pop_front();

@@ -59,13 +59,14 @@ struct MessageBoxCall {
 class FakeDialogs : public Dialogs {
  public:
   Answer messageBox(const std::string& prompt, const std::string& title, Buttons buttons) override;
-  std::string fileDialog(DialogKind kind) override;
+  std::string fileDialog(DialogKind kind, const std::vector<std::string>& places) override;
   bool startDetached(const std::vector<std::string>& argv) override;
 
   std::vector<MessageBoxCall> boxes;
   std::deque<Answer> yesNoAnswers;        // Yes when empty
   std::deque<std::string> dialogAnswers;  // "" (cancelled) when empty
   std::vector<DialogKind> dialogs;
+  std::vector<std::vector<std::string>> dialogPlaces;  // the side-bar places of each dialog
   std::vector<std::vector<std::string>> started;
   bool startSucceeds = true;
   Log* log = nullptr;

@@ -122,9 +122,10 @@ inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent:
 class WindowDialogs : public test::FakeDialogs {
  public:
   explicit WindowDialogs(ui::SecondaryWindows& windows) : windows_(windows) {}
-  std::string fileDialog(DialogKind kind) override {
+  std::string fileDialog(DialogKind kind, const std::vector<std::string>& places) override {
     dialogs.push_back(kind);
-    return windows_.fileDialog(kind, QString());
+    dialogPlaces.push_back(places);
+    return windows_.fileDialog(kind, QString(), places);
   }
 
  private:

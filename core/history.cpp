@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "history.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "texts.h"
+
+namespace quorbix {
+
+namespace {
+
+constexpr std::size_t kLabelMax = 100;
+
+bool unfitForFat(unsigned char c) {
+  return c < 0x20 || c == 0x7f || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) !=
+                                      std::string_view::npos;
+}
+
+}  // namespace
+
+std::string historyDir(std::string_view stateBase) {
+  return std::string(stateBase) + "/" + std::string(text::kHistoryFolder);
+}
+
+std::string historyLabel(std::string_view batchDir) {
+  while (!batchDir.empty() && batchDir.back() == '/') batchDir.remove_suffix(1);
+  if (batchDir.empty()) return std::string(text::kHistoryRoot);
+  std::string label(batchDir.substr(batchDir.find_last_of('/') + 1));
+  for (char& c : label) {
+    if (unfitForFat(static_cast<unsigned char>(c))) c = '_';
+  }
+  if (label.size() > kLabelMax) {
+    std::size_t cut = kLabelMax;
+    // Back to the first byte of a UTF-8 character, so no character is cut in two.
+    while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xc0) == 0x80) --cut;
+    label.resize(cut);
+  }
+  // FAT drops dots and blanks at the end of a name, which would join ".und" to the label.
+  while (!label.empty() && (label.back() == '.' || label.back() == ' ')) label.pop_back();
+  if (label.empty()) return std::string(text::kHistoryNoLabel);
+  return label;
+}
+
+std::string historyFileName(const std::tm& started, std::string_view label, int copy,
+                            bool interrupted) {
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d.%02d.%02d ", started.tm_year + 1900,
+                started.tm_mon + 1, started.tm_mday, started.tm_hour, started.tm_min,
+                started.tm_sec);
+  std::string name = stamp;
+  name.append(label);
+  if (copy > 1) name.append(" ").append(std::to_string(copy));
+  if (interrupted) name.append(text::kHistoryInterrupted);
+  name.append(text::kUndExtLower);
+  return name;
+}
+
+std::vector<std::string> historyToPrune(std::vector<HistoryEntry> entries, std::size_t kept) {
+  std::vector<std::string> prune;
+  // Room for the file the new batch adds.
+  const std::size_t keep = kept == 0 ? 0 : kept - 1;
+  if (entries.size() <= keep) return prune;
+  std::sort(entries.begin(), entries.end(), [](const HistoryEntry& a, const HistoryEntry& b) {
+    return a.modified != b.modified ? a.modified < b.modified : a.name < b.name;
+  });
+  for (std::size_t i = 0; i < entries.size() - keep; ++i) prune.push_back(entries[i].name);
+  return prune;
+}
+
+std::string_view undoDirProblem(std::string_view batchDir) {
+  if (batchDir.find_first_of("\r\n") != std::string_view::npos) return text::kDirHoldsLineBreak;
+  return {};
+}
+
+}  // namespace quorbix

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The undo history: every batch that renames a file leaves an undo file, in the same form as
+// one saved with Save Undo, in a folder of the user's state directory. The file is written
+// ahead like "undolist", under a name that says the batch was interrupted, and gets its final
+// name when the batch ends; so after a crash the user finds the cut-off batch by its name.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorbix {
+
+// How many undo files the history keeps; the oldest go when a batch starts.
+inline constexpr std::size_t kHistoryKept = 100;
+
+// The history folder beside the numbered homes, under the state directory `stateBase`.
+std::string historyDir(std::string_view stateBase);
+
+// The batch directory's last component, made fit for a file name that survives a copy to
+// FAT: no control characters or \ / : * ? " < > |, no dots or blanks at the end, at most
+// 100 bytes (cut between UTF-8 characters); "/" itself is "root".
+std::string historyLabel(std::string_view batchDir);
+
+// "YYYY-MM-DD HH.MM.SS LABEL.und" for the local time `started`; copy 2 and on put " 2", " 3",
+// ... before the extension, and an interrupted batch " (interrupted)" after that.
+std::string historyFileName(const std::tm& started, std::string_view label, int copy,
+                            bool interrupted);
+
+// One undo file of the history as the pruning sees it.
+struct HistoryEntry {
+  std::string name;
+  std::time_t modified = 0;
+};
+
+// The names to delete so that, with the file a new batch is about to add, no more than
+// `kept` remain: the oldest by time of change (then by name), interrupted ones alike.
+std::vector<std::string> historyToPrune(std::vector<HistoryEntry> entries, std::size_t kept);
+
+// Why a batch directory cannot be named by an undo file's first line (it holds a carriage
+// return or a line feed, which would end that line early and name another directory), or
+// empty when it can.
+std::string_view undoDirProblem(std::string_view batchDir);
+
+}  // namespace quorbix
