@@ -8,7 +8,9 @@
 #include <cstdlib>
 
 #include "commandline.h"
+#include "endsignals.h"
 #include "frmMain.h"
+#include "history.h"
 #include "posixfileops.h"
 #include "qtext.h"
 #include "texts.h"
@@ -39,14 +41,18 @@ int main(int argc, char* argv[]) {
   // in a home of their own, one per running program, made current before the main window
   // loads.
   frmMain::StartUp start{line.listsDir, {}, 0};
-  quorbix::WorkHome home = quorbix::WorkHome::claim(
-      quorbix::stateBase(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
+  const std::string stateBase =
+      quorbix::stateBase(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  quorbix::WorkHome home = quorbix::WorkHome::claim(stateBase);
   if (!home.enter()) {
     start.homeDir = home.dir();
     start.homeError = home.error();
   }
 
   frmMain main(start);
+  // Every batch leaves its undo file in the history beside the numbered homes.
+  main.core().setHistoryDir(quorbix::historyDir(stateBase));
+  quorbix::ui::closeOnEndSignals(&main);
   // ReadMe falls back to the copy installed with the program when the current directory
   // holds no "readme.txt": the installed tree first, then the one next to a built binary.
   const QDir appDir(QCoreApplication::applicationDirPath());

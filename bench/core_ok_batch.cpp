@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The OK command of the confirmation window over a batch of 32767 renames "fNNNNN > gNNNNN",
 // and the undo of that batch, each against a bare loop of renameat2(RENAME_NOREPLACE) over
-// the same names in a directory on the same file system. The timed OK includes the load of
-// the confirmation window (frmShownames() reads and sorts "renlist"), as a click on OK after
-// the Rename command would find it done. Every timed run starts on fresh files with the file
-// system synced; making the files is outside the timing. Figures are the median of the OK
-// runs over the median of the bare runs.
+// the same names in a directory on the same file system. The timed batch is the unit OK runs,
+// with its undo history written ahead beside the journal. Every timed run starts on fresh files
+// with the file system synced; making the files is outside the timing. Figures are the median of
+// the OK runs over the median of the bare runs.
 //
 // Peak memory: a forked child per size makes its files, runs one OK batch and reports its
 // peak resident size. The children are forked before this process has grown, so both start
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "batch.h"
 #include "bench_support.h"
 #include "mainform.h"
 #include "posixfileops.h"
@@ -30,14 +30,19 @@ using namespace quorbix::bench;
 
 constexpr long kFiles = 32767;
 constexpr int kRuns = 5;
-// What UNDO leaves in `undo`.
-constexpr std::int16_t kUndoAnswer = static_cast<std::int16_t>(Answer::Yes);
 
 // One journal line "gNNNNN > fNNNNN" with its CR LF per rename.
 constexpr long kUndoLineBytes = 17;
 
 void expectJournal(const std::string& undolist, long count) {
   if (fileSize(undolist) != count * kUndoLineBytes) fail("\"undolist\" does not hold every rename");
+}
+
+void expectClean(const BatchOutcome& outcome, const char* what) {
+  if (outcome.done != kFiles || outcome.failed != 0) fail(std::string(what) + " failed renames");
+  if (outcome.historyFile.empty() || !outcome.historyProblem.empty()) {
+    fail(std::string(what) + " is not in the history: " + outcome.historyProblem);
+  }
 }
 
 // Runs one OK batch of `count` files in a fresh child and returns its peak resident size in KiB.
@@ -98,24 +103,21 @@ void coreRun(const ScratchDir& home, Times& times) {
   const std::string batch = home / "core";
   makeBatchDir(batch, 'f', kFiles, false);
   writeBatchList(home / "renlist", 'f', 'g', kFiles);
-  FakeWindows windows;
-  windows.keepEntries = false;  // the core's share alone, as the real list is the window's
   PosixFileOps files;
-  MainForm core(windows, windows, windows, files);
-  core.Form_Load();
-  core.state().path = batch + "/";
+  // The batch as OK runs it, with its undo history beside the journal.
+  const BatchPlaces places{batch + "/", home.path(), home / "history"};
 
   settle(batch);
-  times.ok.push_back(seconds([&] { core.frmShownames().cmdOk_Click(); }));
-  expectQuiet(windows, "the OK batch");
+  BatchOutcome outcome;
+  times.ok.push_back(seconds([&] { outcome = runBatch(files, places); }));
+  expectClean(outcome, "the OK batch");
   expectJournal(home / "undolist", kFiles);
 
   // What UNDO does before its confirmation window: the journal becomes the batch.
   std::filesystem::rename(home / "undolist", home / "renlist");
-  core.state().undo = kUndoAnswer;
   settle(batch);
-  times.undo.push_back(seconds([&] { core.frmShownames().cmdOk_Click(); }));
-  expectQuiet(windows, "the undo batch");
+  times.undo.push_back(seconds([&] { outcome = runBatch(files, places); }));
+  expectClean(outcome, "the undo batch");
   expectJournal(home / "undolist", kFiles);
   removeTree(batch);
 }

@@ -85,10 +85,10 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
   std::string curline;
   std::string_view newname;
   auto failure = [&](int code) {
-    BatchFailure f{curline,
-                   failureReason(curline, code,
-                                 code == EEXIST && given.count(std::string(newname)) != 0),
-                   true};
+    BatchFailure f{
+        curline,
+        failureReason(curline, code, code == EEXIST && given.count(std::string(newname)) != 0),
+        true};
     if (int e = files.appendLine(unnameable, curline)) {
       f.recorded = false;
       outcome.unrecordedErrno = e;

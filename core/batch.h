@@ -23,14 +23,14 @@ struct BatchPlaces {
 };
 
 struct BatchFailure {
-  std::string line;    // the "renlist" line, as read
-  std::string reason;  // why it failed, in plain words
+  std::string line;      // the "renlist" line, as read
+  std::string reason;    // why it failed, in plain words
   bool recorded = true;  // appended to "unnameable"
 };
 
 struct BatchOutcome {
-  long done = 0;    // renames made, each with its undo line
-  long failed = 0;  // entries that failed
+  long done = 0;                       // renames made, each with its undo line
+  long failed = 0;                     // entries that failed
   std::vector<BatchFailure> failures;  // in the order they happened
   // Why the failures that are not recorded could not be appended to "unnameable".
   int unrecordedErrno = 0;

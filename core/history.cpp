@@ -13,8 +13,8 @@ namespace {
 constexpr std::size_t kLabelMax = 100;
 
 bool unfitForFat(unsigned char c) {
-  return c < 0x20 || c == 0x7f || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) !=
-                                      std::string_view::npos;
+  return c < 0x20 || c == 0x7f ||
+         std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace

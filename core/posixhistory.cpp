@@ -50,8 +50,7 @@ void prune(int dirfd) {
 
 class PosixHistoryFile : public HistoryFile {
  public:
-  PosixHistoryFile(int dirfd, std::string dir, std::tm started, std::string label, int copy,
-                   int fd)
+  PosixHistoryFile(int dirfd, std::string dir, std::tm started, std::string label, int copy, int fd)
       : dirfd_(dirfd),
         dir_(std::move(dir)),
         started_(started),

@@ -72,9 +72,9 @@ void MainForm::cmdSaveUndo_Click() {
 }
 
 void MainForm::tellUnsaved(std::string_view what, const std::string& why) {
-  dialogs_.messageBox(std::string(what) + why + std::string(text::kCr) +
-                          std::string(text::kNothingChanged),
-                      std::string(text::kTitleOops), Buttons::Ok);
+  dialogs_.messageBox(
+      std::string(what) + why + std::string(text::kCr) + std::string(text::kNothingChanged),
+      std::string(text::kTitleOops), Buttons::Ok);
 }
 
 void MainForm::Cmdundoprev_Click() {

@@ -111,7 +111,7 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
   // The three lists start in the directory the program was started in (not in the home of
   // the working files), and the file list filters by the pattern field from the first
   // reading on.
-  guarded(this, "Form_Load", [&] {
+  guarded(this, "Starting Quorbix", [&] {
     mounts_ = quorbix::listMounts();
     QStringList drives;
     for (const std::string& m : mounts_) drives.append(toQt(m));
@@ -127,7 +127,7 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
     Dir1->setPath(cwd);
   });
 
-  guarded(this, "Form_Load", [&] { core_.Form_Load(); });
+  guarded(this, "Starting Quorbix", [&] { core_.Form_Load(); });
   Dir1->setFocus();
 }
 
@@ -226,15 +226,15 @@ void frmMain::buildControls() {
   connect(txtName, &QLineEdit::textChanged, this, [this] { txtName_Change(); });
   connect(txtExt, &QLineEdit::textChanged, this, [this] { txtExt_Change(); });
   connect(cmdRename, &QPushButton::clicked, this,
-          [this] { guarded(this, "cmdRename_Click", [&] { core_.cmdRename_Click(); }); });
+          [this] { guarded(this, "Planning the renames", [&] { core_.cmdRename_Click(); }); });
   connect(cmdUndo, &QPushButton::clicked, this,
-          [this] { guarded(this, "cmdUndo_Click", [&] { core_.cmdUndo_Click(); }); });
+          [this] { guarded(this, "Undoing the last batch", [&] { core_.cmdUndo_Click(); }); });
   connect(cmdSaveUndo, &QPushButton::clicked, this,
-          [this] { guarded(this, "cmdSaveUndo_Click", [&] { core_.cmdSaveUndo_Click(); }); });
+          [this] { guarded(this, "Saving the undo file", [&] { core_.cmdSaveUndo_Click(); }); });
   connect(cmdundoprev, &QPushButton::clicked, this,
-          [this] { guarded(this, "Cmdundoprev_Click", [&] { core_.Cmdundoprev_Click(); }); });
+          [this] { guarded(this, "Undoing a saved batch", [&] { core_.Cmdundoprev_Click(); }); });
   connect(cmdHelp, &QPushButton::clicked, this,
-          [this] { guarded(this, "cmdHelp_Click", [&] { core_.cmdHelp_Click(); }); });
+          [this] { guarded(this, "Opening the help", [&] { core_.cmdHelp_Click(); }); });
   connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 }
 
@@ -263,11 +263,11 @@ void frmMain::File1_PathChange() { File1->setPattern(fromQt(txtPattern->text()))
 void frmMain::txtPattern_Change() { File1->setPattern(fromQt(txtPattern->text())); }
 
 void frmMain::txtName_Change() {
-  guarded(this, "showsample", [&] { core_.showsample(); });
+  guarded(this, "Showing the sample output", [&] { core_.showsample(); });
 }
 
 void frmMain::txtExt_Change() {
-  guarded(this, "showsample", [&] { core_.showsample(); });
+  guarded(this, "Showing the sample output", [&] { core_.showsample(); });
 }
 
 void frmMain::cmdExit_Click() { close(); }
@@ -284,7 +284,7 @@ void frmMain::followDrive() {
 void frmMain::closeEvent(QCloseEvent* event) {
   if (!unloaded_) {
     unloaded_ = true;
-    guarded(this, "Form_Unload", [&] { core_.Form_Unload(); });
+    guarded(this, "Closing Quorbix", [&] { core_.Form_Unload(); });
   }
   // The other windows close with the main window, and the program ends.
   windows_.hideAll();
@@ -363,8 +363,7 @@ quorbix::Answer frmMain::messageBox(const std::string& prompt, const std::string
   return answer == QMessageBox::Yes ? quorbix::Answer::Yes : quorbix::Answer::No;
 }
 
-std::string frmMain::fileDialog(quorbix::DialogKind kind,
-                                const std::vector<std::string>& places) {
+std::string frmMain::fileDialog(quorbix::DialogKind kind, const std::vector<std::string>& places) {
   // The core loads the failure window, which owns the dialog, before it asks for it.
   return windows_.fileDialog(kind, toQt(Dir1->path()), places);
 }

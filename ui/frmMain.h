@@ -63,8 +63,7 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
   // Dialogs
   quorbix::Answer messageBox(const std::string& prompt, const std::string& title,
                              quorbix::Buttons buttons) override;
-  std::string fileDialog(quorbix::DialogKind kind,
-                         const std::vector<std::string>& places) override;
+  std::string fileDialog(quorbix::DialogKind kind, const std::vector<std::string>& places) override;
   bool startDetached(const std::vector<std::string>& argv) override;
 
  protected:

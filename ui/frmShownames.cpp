@@ -200,19 +200,19 @@ void frmShownames::closeEvent(QCloseEvent* event) {
 }
 
 void frmShownames::cmdOk_Click() {
-  quorbix::ui::guarded(this, "cmdOk_Click", [&] { form_.cmdOk_Click(); });
+  quorbix::ui::guarded(this, "Renaming the files", [&] { form_.cmdOk_Click(); });
 }
 
 void frmShownames::cmdCancel_Click() {
-  quorbix::ui::guarded(this, "cmdCancel_Click", [&] { form_.cmdCancel_Click(); });
+  quorbix::ui::guarded(this, "Closing the confirmation window", [&] { form_.cmdCancel_Click(); });
 }
 
 void frmShownames::cmdRemove_Click() {
-  quorbix::ui::guarded(this, "cmdRemove_Click", [&] { form_.cmdRemove_Click(); });
+  quorbix::ui::guarded(this, "Removing entries from the list", [&] { form_.cmdRemove_Click(); });
 }
 
 void frmShownames::cmdHelp_Click() {
-  quorbix::ui::guarded(this, "cmdHelp_Click", [&] { form_.cmdHelp_Click(); });
+  quorbix::ui::guarded(this, "Opening the help", [&] { form_.cmdHelp_Click(); });
 }
 
 }  // namespace quorbix::ui

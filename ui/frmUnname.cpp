@@ -121,7 +121,7 @@ void frmUnname::addItems(const std::vector<std::string>& items,
 }
 
 std::string frmUnname::cdgSave(quorbix::DialogKind kind, const QString& firstDir,
-                              const std::vector<std::string>& places) {
+                               const std::vector<std::string>& places) {
   // Save Undo and Undo Previous use the dialog while this window is loaded but hidden; the
   // dialog then stands over the main window instead of over an invisible one.
   QWidget* anchor = isVisible() || parentWidget() == nullptr ? this : parentWidget();
@@ -165,7 +165,7 @@ void frmUnname::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  quorbix::ui::guarded(this, "closed", [&] { form_.closed(); });
+  quorbix::ui::guarded(this, "Closing the list of failures", [&] { form_.closed(); });
 }
 
 void frmUnname::keyPressEvent(QKeyEvent* event) {
@@ -182,15 +182,15 @@ void frmUnname::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmUnname::cmdOk_Click() {
-  quorbix::ui::guarded(this, "cmdOk_Click", [&] { form_.cmdOk_Click(); });
+  quorbix::ui::guarded(this, "Clearing the list of failures", [&] { form_.cmdOk_Click(); });
 }
 
 void frmUnname::cmdSave_Click() {
-  quorbix::ui::guarded(this, "cmdSave_Click", [&] { form_.cmdSave_Click(); });
+  quorbix::ui::guarded(this, "Saving the list of failures", [&] { form_.cmdSave_Click(); });
 }
 
 void frmUnname::cmdHelp_Click() {
-  quorbix::ui::guarded(this, "cmdHelp_Click", [&] { form_.cmdHelp_Click(); });
+  quorbix::ui::guarded(this, "Opening the help", [&] { form_.cmdHelp_Click(); });
 }
 
 }  // namespace quorbix::ui

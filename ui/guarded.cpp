@@ -12,19 +12,20 @@
 
 namespace quorbix::ui {
 
-void guarded(QWidget* parent, const char* command, const std::function<void()>& procedure) {
+void guarded(QWidget* parent, const char* doing, const std::function<void()>& procedure) {
   QString message;
+  const QString what = QString::fromLatin1(doing);
   try {
     procedure();
     return;
   } catch (const FileError& e) {
-    message = QStringLiteral("%1 failed.\nFile: %2\nReason: %3")
-                  .arg(toQt(e.operation()), toQt(e.path()), toQt(e.reason()));
+    message = QStringLiteral("%1: %2 failed.\nFile: %3\nReason: %4")
+                  .arg(what, toQt(e.operation()), toQt(e.path()), toQt(e.reason()));
   } catch (const std::exception& e) {
     message = QStringLiteral("%1 failed unexpectedly.\nReason: %2")
-                  .arg(QString::fromLatin1(command), QString::fromLocal8Bit(e.what()));
+                  .arg(what, QString::fromLocal8Bit(e.what()));
   } catch (...) {
-    message = QStringLiteral("%1 failed unexpectedly.").arg(QString::fromLatin1(command));
+    message = QStringLiteral("%1 failed unexpectedly.").arg(what);
   }
   QMessageBox::critical(parent, toQt(std::string(text::kTitleProgram)), message);
   std::_Exit(1);

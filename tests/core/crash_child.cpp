@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Runs one batch from "renlist" in the current directory and is killed part-way: by itself
-// with SIGKILL at an exact point ("append:N" right after the N-th undo line reached the
-// system, "rename:N" right after the N-th rename), or by its parent after it has told the
-// parent, through file descriptor 3, that N renames are done ("signal:N").
+// Runs one batch from "renlist" in the current directory, keeping its undo history in the
+// folder "history" there, and is killed part-way: by itself with SIGKILL at an exact point
+// ("append:N" right after the N-th line of "undolist" reached the system, "rename:N" right
+// after the N-th rename), or by its parent after it has told the parent, through file
+// descriptor 3, that N renames are done ("signal:N").
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,15 +12,12 @@
 #include <cstring>
 #include <string>
 
-#include "fakes.h"
-#include "mainform.h"
+#include "batch.h"
 #include "posixfileops.h"
-#include "shownamesform.h"
 
 namespace {
 
 using namespace quorbix;
-using namespace quorbix::test;
 
 std::string phase;
 long at = 0;
@@ -81,14 +79,10 @@ int main(int argc, char** argv) {
   std::string point = argv[2];
   phase = point.substr(0, point.find(':'));
   at = std::atol(point.c_str() + point.find(':') + 1);
-  // Nothing is shown: the fakes record into no log, and the batch only writes its files.
-  FakeWindowFactory windows;
-  FakeDialogs dialogs;
-  FakeMainView view;
+  // The history's own appends are not counted: a kill point is the undo journal's or the
+  // batch directory's.
   KillingFileOps files;
-  MainForm core(view, windows, dialogs, files);
-  core.Form_Load();
-  core.state().path = std::string(argv[1]) + "/";
-  core.frmShownames().cmdOk_Click();
+  const std::string home = files.currentDir();
+  runBatch(files, {std::string(argv[1]) + "/", home, home + "/history"});
   return 0;
 }

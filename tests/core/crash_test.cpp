@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A batch killed with SIGKILL at any instant leaves every renamed file with its undo line,
-// and undoing the journal brings back exactly the names the batch started from.
+// A batch killed with SIGKILL at any instant leaves every renamed file with its undo line, in
+// "undolist" and in the undo history, and Undo Previous on the history's file brings back
+// exactly the names the batch started from.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <regex>
 #include <set>
 
 #include "corefixture.h"
@@ -59,7 +61,7 @@ int runChild(const std::string& home, const std::string& batch, const std::strin
 }
 
 // Makes `count` files in `batch`, runs their batch in the child killed at `point`, checks the
-// undo journal against what is on disk and undoes it.
+// undo journal and the history against what is on disk and undoes the batch from the history.
 void killedBatchIsUndone(const TempDir& home, const std::string& batch, int count,
                          const std::string& point) {
   Lines renlist;
@@ -100,15 +102,44 @@ void killedBatchIsUndone(const TempDir& home, const std::string& batch, int coun
     }
   }
 
-  // Undo the journal as UNDO would: "undolist" becomes "renlist" and is carried out.
-  writeFile(home / "renlist", readFile(home / "undolist"));
-  FakeWindows windows;
-  PosixFileOps files;
-  MainForm core(windows, windows, windows, files);
-  core.Form_Load();
-  core.state().path = batch + "/";
-  core.state().undo = kYes;
-  core.frmShownames().cmdOk_Click();
+  // The history keeps the batch as "undolist" does: the batch directory, then its undo lines.
+  // Its copy of a line follows the one in "undolist", so a kill between the two leaves that
+  // line in "undolist" alone; a kill anywhere else leaves both alike.
+  Lines historyLines = journal;
+  if (point.rfind("append:", 0) == 0) historyLines.pop_back();
+  const std::string historyDir = home / "history";
+  std::string historyFile;
+  if (historyLines.empty()) {
+    // Killed before its first copied line, the batch had not yet opened its history file.
+    EXPECT_EQ(listDir(historyDir), Lines{});
+  } else {
+    Lines kept = listDir(historyDir);
+    ASSERT_EQ(kept.size(), 1u) << "one undo file for the batch";
+    const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d batch)";
+    const std::regex name(stamp + (point == "none:0" ? "" : R"( \(interrupted\))") + R"(\.und)");
+    EXPECT_TRUE(std::regex_match(kept.front(), name)) << kept.front();
+    historyFile = historyDir + "/" + kept.front();
+    const std::string bytes = readFile(historyFile);
+    Lines history = splitLines(bytes);
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.front(), batch + "/") << "the first line names the batch directory";
+    EXPECT_EQ(Lines(history.begin() + 1, history.end()), historyLines);
+    EXPECT_TRUE(bytes == crlf(history)) << "CR LF after every line";
+  }
+
+  // Undo it as a user does after a new start: Undo Previous on the history's file, from a
+  // fresh home.
+  if (!historyFile.empty()) {
+    TempDir again;
+    FakeWindows windows;
+    PosixFileOps files;
+    MainForm core(windows, windows, windows, files);
+    core.Form_Load();
+    windows.dialogAnswers = {historyFile};
+    core.Cmdundoprev_Click();
+    ASSERT_TRUE(windows.shownamesShown) << "the undo is offered for confirmation";
+    core.frmShownames().cmdOk_Click();
+  }
   Lines expected;
   for (int i = 0; i < count; ++i) expected.push_back(oldName(i));
   EXPECT_EQ(listDir(batch), expected);

@@ -9,8 +9,10 @@
 #include <functional>
 #include <map>
 
+#include "batch.h"
 #include "corefixture.h"
 #include "shownamesform.h"
+#include "stop.h"
 #include "unnameform.h"
 
 namespace quorbix::test {
@@ -340,6 +342,34 @@ TEST_F(Execution, FailureThatCannotBeAppendedIsStillCountedShownAndReported) {
 
 namespace quorbix::test {
 namespace {
+
+// The system's request to end (SIGTERM at logout) stops the batch after the rename in
+// progress: the rest stays as it was, every rename made has its undo line, and the history
+// keeps the batch under the name that says it was cut off.
+TEST_F(Execution, StopRequestEndsTheBatchAfterTheRenameInProgress) {
+  make({"a.txt", "b.txt", "c.txt", "d.txt"});
+  writeFile(home / "renlist",
+            crlf({"a.txt > w.txt", "b.txt > x.txt", "c.txt > y.txt", "d.txt > z.txt"}));
+  files.renameFault = [](const std::string& oldName) {
+    if (oldName == "b.txt") requestStop();
+    return 0;
+  };
+  const std::string history = home / "history";
+  const BatchOutcome outcome = runBatch(files, {batchDir + "/", home.path(), history});
+  clearStopRequest();
+
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(outcome.done, 2);
+  EXPECT_EQ(outcome.failed, 0);
+  EXPECT_EQ(onDisk(), (Lines{"c.txt", "d.txt", "w.txt", "x.txt"}));
+  EXPECT_EQ(undolist(), "w.txt > a.txt\r\nx.txt > b.txt\r\n");
+  const Lines kept = listDir(history);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(kept[0].find(" batch (interrupted).und"), std::string::npos) << kept[0];
+  EXPECT_EQ(readFile(history + "/" + kept[0]), batchDir + "/\r\n" + undolist());
+  EXPECT_EQ(outcome.historyFile, history + "/" + kept[0]);
+  EXPECT_TRUE(outcome.historyProblem.empty()) << outcome.historyProblem;
+}
 
 TEST_F(CoreFixture, ConfirmationListIsSortedWithoutRegardToCaseAndRemoveKeepsThatOrder) {
   writeFile(home / "renlist", crlf({"b.txt > 2.txt", "a.txt > 1.txt", "B.txt > 3.txt",

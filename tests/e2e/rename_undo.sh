@@ -111,4 +111,54 @@ for f in oldname newname renlist undolist; do
 done
 expected="alpha.txt beta.txt gamma.jpg "
 [ "$(names)" = "$expected" ] || fail "something of Quorbix was left in the folder of files"
+
+# Both batches, the rename and its undo, are in the history under their final names.
+history=$XDG_STATE_HOME/quorbix/history
+history_files() { (cd "$history" && ls -A | grep -c '\.und$' || true); }
+[ "$(history_files)" = 2 ] || fail "the history holds $(history_files) undo files, not 2"
+! ls "$history" | grep -q 'interrupted' || fail "a finished batch is marked interrupted"
+
+# A new start, a batch, then the system ends the program (as at logout): it closes as EXIT
+# does, with status 0 and no working file left, and its batch stays in the history.
+(cd "$work/files" && exec "$bin") >"$work/quorbix.log" 2>&1 &
+prog_pid=$!
+focus_window "QUORBIX"
+xdotool key --delay 50 Tab ctrl+a Tab
+xdotool type --delay 30 'late#'
+xdotool key alt+r
+focus_window "SHOW NAMES"
+xdotool key Return
+expected="late1.txt late2.txt late3.jpg "
+wait_for "the renames ($expected)" test "$(names)" = "$expected"
+focus_window "QUORBIX"
+kill -TERM "$prog_pid"
+status=0
+wait "$prog_pid" || status=$?
+prog_pid=
+[ "$status" = 0 ] || fail "SIGTERM ended the program with status $status, not 0"
+for f in oldname newname renlist undolist; do
+  [ ! -e "$home/$f" ] || fail "working file $f left behind after SIGTERM"
+done
+[ "$(history_files)" = 3 ] || fail "the history holds $(history_files) undo files, not 3"
+
+# After the next start, Undo Previous on the newest history file brings the names back.
+newest=$(ls -t "$history"/*.und | head -n1)
+(cd "$work/files" && exec "$bin") >"$work/quorbix.log" 2>&1 &
+prog_pid=$!
+focus_window "QUORBIX"
+xdotool key alt+p
+focus_window "SAVE UNNAMEABLE FILES"
+xdotool type --delay 10 "$newest"
+xdotool key Return
+focus_window "UNDO LAST"
+xdotool key alt+y
+focus_window "SHOW NAMES"
+xdotool key Return
+expected="alpha.txt beta.txt gamma.jpg "
+wait_for "the undo from the history ($expected)" test "$(names)" = "$expected"
+echo "undone from the history: $(names)"
+focus_window "QUORBIX"
+xdotool key alt+x
+wait_for "the program to end" bash -c "! kill -0 $prog_pid 2>/dev/null"
+prog_pid=
 echo "PASS"
