@@ -3,8 +3,10 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
+#include "batchorder.h"
 #include "fileerror.h"
 #include "foresight.h"
 #include "names.h"
@@ -39,7 +41,8 @@ class HistoryWriter {
     if (file_) {
       if (int e = file_->sync()) abandon(FileError("Writing", file_->path(), e));
     }
-    if (file_ && !stopped) {
+    // A stopped batch keeps its interrupted name, unless it renamed nothing.
+    if (file_ && (!stopped || !renamedAny)) {
       if (int e = file_->finish(renamedAny)) {
         if (renamedAny) abandon(FileError("Naming", file_->path(), e));
       }
@@ -97,19 +100,29 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
     ++outcome.failed;
   };
 
-  auto renlist = files.openRead(std::string(text::kRenlist));
+  std::vector<std::string> lines;
+  {
+    auto renlist = files.openRead(std::string(text::kRenlist));
+    std::string line;
+    while (renlist->next(line)) lines.push_back(std::move(line));
+  }
+  std::vector<std::optional<NamePair>> pairs(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) pairs[i] = splitLine(lines[i]);
+  const std::vector<std::uint32_t> order = batchOrder(pairs);
+
   auto undolist = files.openJournal(std::string(text::kUndolist));
   auto dir = files.openBatchDir(places.dir);
   HistoryWriter history(files, places);
   std::string undoline, oldName, newName;
-  while (renlist->next(curline)) {
+  for (std::uint32_t i : order) {
     if (stopRequested()) {
       outcome.stopped = true;
       break;
     }
+    curline = lines[i];
+    const std::optional<NamePair>& pair = pairs[i];
     // A new name that its undo line could not carry would split there elsewhere and so undo
     // another file: such an entry (only an edited list or undo file can hold one) fails.
-    auto pair = splitLine(curline);
     if (!pair) {
       newname = {};
       failure(kNotAPair);
@@ -118,6 +131,14 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
     newname = pair->newName;
     if (!isLineSafeName(newname)) {
       failure(kNameNotAllowed);
+      continue;
+    }
+    // A file is renamed once per batch at most: under a name this batch has just given lies
+    // the file it renamed, not the one the list meant, and renaming it on would leave an undo
+    // journal that cannot bring it back.
+    oldName.assign(pair->oldName);
+    if (given.count(oldName) != 0) {
+      failure(kRenamedInBatch);
       continue;
     }
     // The undo line reaches the system before the rename is tried, so a crash at any instant
@@ -129,7 +150,6 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
       continue;
     }
     history.append(undoline);
-    oldName.assign(pair->oldName);
     newName.assign(newname);
     if (int e = dir->rename(oldName, newName)) {
       if (int back = undolist->dropLast()) {
@@ -140,7 +160,8 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
       failure(e);
       continue;
     }
-    given.insert(newName);
+    // A new name equal to the old one renames nothing: the file may still be renamed.
+    if (oldName != newName) given.insert(newName);
     ++outcome.done;
   }
   if (int e = undolist->sync()) {

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "batchorder.h"
 #include "dirlist.h"
 #include "names.h"
 #include "texts.h"
@@ -163,10 +164,13 @@ bool tooLongForAPath(std::string_view name) { return name.size() >= PATH_MAX; }
 
 // One rename against the table, with the checks in the order the rename primitive and the
 // system make them, so the first failure found is the one the rename will get.
-Foreseen replayRename(const NamePair& pair, int entry, const DirSnapshot& dir, NameTable& table) {
+Foreseen replayRename(const NamePair& pair, int entry, const DirSnapshot& dir, NameTable& table,
+                      std::unordered_set<std::string_view>& given) {
   const std::string_view oldName = pair.oldName;
   const std::string_view newName = pair.newName;
   const auto limit = static_cast<std::size_t>(dir.nameMax);
+  // As the rename execution checks, before it tries the rename.
+  if (given.count(oldName) != 0) return {kRenamedInBatch};
   if (!isPlainName(oldName) || !isPlainName(newName)) return {EINVAL};
   if (tooLongForAPath(oldName) || tooLongForAPath(newName)) return {ENAMETOOLONG};
   if (dir.searchErrno != 0) return {dir.searchErrno};
@@ -189,6 +193,7 @@ Foreseen replayRename(const NamePair& pair, int entry, const DirSnapshot& dir, N
   if (dir.writeErrno != 0) return {dir.writeErrno};
   table.holder(oldSlot) = NameTable::kAbsent;
   table.holder(newSlot) = entry;
+  given.insert(newName);
   return {};
 }
 
@@ -238,7 +243,10 @@ std::vector<Foreseen> foresee(std::span<const std::string> lines, const DirSnaps
   for (const std::string& name : dir.names)
     table.holder(table.slot(name)) = NameTable::kBeforeBatch;
 
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  // The names the batch has given, spelled exactly, as the rename execution keeps them.
+  std::unordered_set<std::string_view> given;
+  given.reserve(lines.size());
+  for (std::uint32_t i : batchOrder(pairs)) {
     Foreseen& outcome = outcomes[i];
     if (!pairs[i]) {
       outcome.code = kNotAPair;
@@ -247,7 +255,7 @@ std::vector<Foreseen> foresee(std::span<const std::string> lines, const DirSnaps
     } else if (dir.openErrno != 0) {
       outcome.code = dir.openErrno;
     } else {
-      outcome = replayRename(*pairs[i], static_cast<int>(i), dir, table);
+      outcome = replayRename(*pairs[i], static_cast<int>(i), dir, table, given);
     }
   }
   return outcomes;
@@ -264,6 +272,10 @@ std::string failureReason(std::string_view line, int code, bool byEarlierEntry) 
       return std::string(text::kReasonNotAPair);
     case kNameNotAllowed:
       return std::string(text::kReasonNotAllowed);
+    case kRenamedInBatch:
+      return oldName + std::string(text::kReasonRenamedInBatch);
+    case kMaybeCutOff:
+      return std::string(text::kReasonMaybeCutOff);
     case EEXIST:
       if (byEarlierEntry) return newName + std::string(text::kReasonEarlierEntry);
       return std::string(text::kReasonExists) + newName + std::string(text::kReasonExistsEnd);

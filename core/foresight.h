@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Failures foreseen before OK is pressed, and the plain words that say why a rename fails.
 // A snapshot of the batch directory is taken once; the batch is then replayed against it in
-// the order of "renlist", with the rules of the rename execution, so that a chain, a swap or
-// a doubled new name comes out as the renames themselves will.
+// the order the batch is carried out in, with the rules of the rename execution, so that a chain, a
+// swap or a doubled new name comes out as the renames themselves will.
 #pragma once
 
 #include <span>
@@ -16,6 +16,9 @@ namespace quorbix {
 // the rename gets; 0 is no failure.
 inline constexpr int kNotAPair = -1;        // the line holds no " > "
 inline constexpr int kNameNotAllowed = -2;  // the new name would not come back whole from a line
+inline constexpr int kRenamedInBatch = -3;  // the old name was given by an earlier entry
+// The last line of an undo file that had no line end: it may be cut off. Only a mark.
+inline constexpr int kMaybeCutOff = -4;
 
 // What a batch directory looked like when its batch was listed: plain values only.
 struct DirSnapshot {

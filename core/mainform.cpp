@@ -13,13 +13,11 @@
 namespace quorbix {
 
 MainForm::MainForm(MainView& view, WindowFactory& windows, Dialogs& dialogs, FileOps& files)
-    : view_(view), dialogs_(dialogs), files_(files), forms_(windows, context_), context_{state_,
-                                                                                         files_,
-                                                                                         dialogs_,
-                                                                                         view_,
-                                                                                         forms_,
-                                                                                         {},
-                                                                                         {}} {}
+    : view_(view),
+      dialogs_(dialogs),
+      files_(files),
+      forms_(windows, context_),
+      context_{state_, files_, dialogs_, view_, forms_, {}, {}} {}
 
 void MainForm::Form_Load() {
   state_.homepath = files_.currentDir();

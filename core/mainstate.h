@@ -19,6 +19,9 @@ struct mainstate {
   std::string oldname;    // base part of the old name being named
   std::string homepath;   // the program's own working directory: home of the working files
   std::int16_t undo = 0;  // 0 for an ordinary batch, else the answer to the UNDO question
+  // The last line of the undo file Undo Previous loaded, when it had no line end and so may
+  // be cut off; the confirmation window marks its entry. Empty otherwise.
+  std::string unendedLine;
 };
 
 }  // namespace quorbix

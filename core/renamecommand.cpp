@@ -17,6 +17,7 @@ const std::string kOops(text::kTitleOops);
 
 void MainForm::cmdRename_Click() {
   state_.undo = 0;
+  state_.unendedLine.clear();
   state_.path = batchPath(view().dirPath());
   checkselection();
   if (state_.flag == 1) return;

@@ -41,12 +41,12 @@ std::size_t ShownamesForm::listRenlist() {
     std::string line;
     while (renlist->next(line)) lines.push_back(std::move(line));
   }
-  listConfirmation(view_, lines, &batchdir);
+  listConfirmation(view_, lines, &batchdir, context_.state.unendedLine);
   return lines.size();
 }
 
 void listConfirmation(ShownamesView& view, const std::vector<std::string>& lines,
-                      const std::string* markDir) {
+                      const std::string* markDir, std::string_view unended) {
   // Each entry that would fail if OK were pressed now is marked: the batch is replayed in
   // the order of "renlist" (not the order shown) against one snapshot of the directory.
   // Listing a large directory and replaying the batch take about as long as filling the
@@ -79,7 +79,12 @@ void listConfirmation(ShownamesView& view, const std::vector<std::string>& lines
   std::vector<EntryProblem> problems;
   for (std::size_t row = 0; row < order.size(); ++row) {
     const std::size_t i = order[row];
-    if (outcomes[i].code == 0) continue;
+    if (outcomes[i].code == 0) {
+      if (!unended.empty() && lines[i] == unended) {
+        problems.push_back({static_cast<int>(row), failureReason(lines[i], kMaybeCutOff)});
+      }
+      continue;
+    }
     problems.push_back({static_cast<int>(row),
                         failureReason(lines[i], outcomes[i].code, outcomes[i].earlierEntry >= 0)});
   }
@@ -172,6 +177,7 @@ void ShownamesForm::cmdOk_Click() {
                                 std::string(text::kTitleOops), Buttons::Ok);
   }
 
+  state.unendedLine.clear();
   if (state.undo == 0 && outcome.failed < outcome.done) context_.main.setUndoButtonsVisible(true);
   context_.forms.unloadShownames();
 }

@@ -47,8 +47,10 @@ class ShownamesForm {
 };
 
 // Lists the lines of "renlist" in the confirmation list `view`, sorted as the list shows
-// them. With `markDir`, each entry whose rename would fail in that directory now is marked.
+// them. With `markDir`, each entry whose rename would fail in that directory now is marked,
+// and so is an entry whose line is `unended` (a last line of an undo file that may be cut
+// off), unless `unended` is empty.
 void listConfirmation(ShownamesView& view, const std::vector<std::string>& lines,
-                      const std::string* markDir);
+                      const std::string* markDir, std::string_view unended = {});
 
 }  // namespace quorbix

@@ -103,6 +103,10 @@ inline constexpr std::string_view kReasonExists = "A file named ";
 inline constexpr std::string_view kReasonExistsEnd = " already exists.";
 inline constexpr std::string_view kReasonEarlierEntry = " is the new name of an earlier entry too.";
 inline constexpr std::string_view kReasonGone = " is no longer in this directory.";
+inline constexpr std::string_view kReasonRenamedInBatch =
+    " is a name this batch has just given to another file, which is not renamed twice.";
+inline constexpr std::string_view kReasonMaybeCutOff =
+    "This is the last line of the undo file and it has no line end: it may have been cut off.";
 inline constexpr std::string_view kReasonNotAllowed = "This new name is not allowed here.";
 inline constexpr std::string_view kReasonNotAPair =
     "This line is not an old name and a new name with \" > \" between them.";

@@ -15,9 +15,11 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <random>
 
+#include "batchorder.h"
 #include "corefixture.h"
 #include "linereader.h"
 #include "shownamesform.h"
@@ -176,6 +178,12 @@ void makeEntries(const std::string& dir, const Lines& names) {
   }
 }
 
+std::vector<std::optional<NamePair>> splitAll(const Lines& lines) {
+  std::vector<std::optional<NamePair>> pairs;
+  for (const std::string& line : lines) pairs.push_back(splitLine(line));
+  return pairs;
+}
+
 Lines sorted(Lines lines) {
   std::sort(lines.begin(), lines.end());
   return lines;
@@ -189,10 +197,12 @@ void expectForeseenAsHappened(const Lines& lines, const BatchRun& run,
   ASSERT_EQ(run.foreseen.size(), lines.size());
   Lines foreseenFailures;
   std::vector<std::pair<std::string, int>> foreseenRenames;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  // The renames are tried in the order of the batch; entries that fail before their rename
+  // is tried have none.
+  for (std::uint32_t i : batchOrder(splitAll(lines))) {
     const Foreseen& f = run.foreseen[i];
     if (f.code != 0) foreseenFailures.push_back(lines[i]);
-    if (f.code != kNotAPair && f.code != kNameNotAllowed) {
+    if (f.code != kNotAPair && f.code != kNameNotAllowed && f.code != kRenamedInBatch) {
       foreseenRenames.emplace_back(lines[i], f.code);
     }
   }
@@ -250,15 +260,38 @@ TEST_P(ForeseenAgainstOk, MarksTheEntriesThatFail) {
 const BatchRow kBatchRows[] = {
     {"existing target", {"a.jpg", "pic1.jpg"}, {"a.jpg > pic1.jpg"}, {{EEXIST}}},
     {"target is a directory or a hidden file",
-     {"a", "sub/", ".hidden"},
-     {"a > sub", "a > .hidden", "sub > d"},
+     {"a", "sub/", ".hidden", "other/"},
+     {"a > sub", "a > .hidden", "other > d"},
      {{EEXIST}, {EEXIST}, {}}},
     {"duplicate new names", {"a", "b"}, {"a > n", "b > n"}, {{}, {EEXIST, 0}}},
     {"working chain", {"a", "b"}, {"b > c", "a > b"}, {{}, {}}},
-    {"broken chain", {"a", "b"}, {"a > b", "b > c"}, {{EEXIST}, {}}},
+    {"chain listed the other way", {"a", "b"}, {"a > b", "b > c"}, {{}, {}}},
+    {"renumbering up", {"1", "2", "3"}, {"1 > 2", "2 > 3", "3 > 4"}, {{}, {}, {}}},
+    {"renumbering down", {"2", "3", "4"}, {"2 > 1", "3 > 2", "4 > 3"}, {{}, {}, {}}},
+    {"chain with its middle gone", {"0", "2"}, {"0 > 1", "1 > 2", "2 > 3"}, {{}, {ENOENT}, {}}},
+    {"renamed twice: the source gone after the selection",
+     {"0"},
+     {"0 > 1", "1 > 2"},
+     {{}, {ENOENT}}},
+    {"cycle of three",
+     {"a", "b", "c"},
+     {"a > b", "b > c", "c > a"},
+     {{EEXIST}, {EEXIST}, {EEXIST}}},
+    {"chain into a swap",
+     {"a", "b", "c"},
+     {"c > a", "a > b", "b > a"},
+     {{EEXIST}, {EEXIST}, {EEXIST}}},
     {"swap", {"a", "b"}, {"a > b", "b > a"}, {{EEXIST}, {EEXIST}}},
-    {"swap through a free name", {"a", "b"}, {"a > t", "b > a", "t > b"}, {{}, {}, {}}},
-    {"name freed and taken again", {"a", "b"}, {"a > x", "b > a", "x > a"}, {{}, {}, {EEXIST, 1}}},
+    // The file moved to "t" would be renamed a second time: that entry is not carried out.
+    {"swap through a free name",
+     {"a", "b"},
+     {"a > t", "b > a", "t > b"},
+     {{}, {}, {kRenamedInBatch}}},
+    {"name freed and taken again",
+     {"a", "b"},
+     {"a > x", "b > a", "x > a"},
+     {{}, {}, {kRenamedInBatch}}},
+    {"name freed and taken again, the taker first", {"a", "b"}, {"b > a", "a > x"}, {{}, {}}},
     {"equal names", {"a"}, {"a > a", "gone > gone"}, {{}, {ENOENT}}},
     {"missing old file", {"b"}, {"gone > z", "b > c"}, {{ENOENT}, {}}},
     {"renamed away by an earlier entry", {"a"}, {"a > b", "a > c"}, {{}, {ENOENT}}},
@@ -308,7 +341,7 @@ const BatchRow kBatchRows[] = {
     {"unprivileged in a directory of its own",
      {"a", "b"},
      {"a > b", "a > c", "b > a"},
-     {{EEXIST}, {}, {}},
+     {{EEXIST}, {}, {EEXIST}},
      0700},
 };
 
@@ -416,11 +449,12 @@ struct ReplayRow {
 TEST(Replay, ComparesNamesAsTheDirectoryDoes) {
   const ReplayRow rows[] = {
       {"case-only rename of the file itself", {"A.jpg"}, {"a.jpg > A.JPG"}, {{}}, {{ENOENT}}},
+      // "A.JPG > b" goes first, as it moves the old name of the other entry's new one away.
       {"the same in the stored case",
        {"a.jpg"},
        {"a.jpg > A.JPG", "A.JPG > b"},
-       {{}, {}},
-       {{}, {}}},
+       {{ENOENT}, {}},
+       {{}, {ENOENT}}},
       {"another file in another case", {"a.jpg", "B.jpg"}, {"a.jpg > b.JPG"}, {{EEXIST}}, {{}}},
       {"new names differing in case only",
        {"x", "y"},
@@ -533,8 +567,8 @@ TEST_F(Snapshot, DirectoryThatCanBeSearchedButNotReadIsProbed) {
     std::sort(names.begin(), names.end());
     if (names != Lines{"a", "b", "sub"}) throw std::runtime_error("probed the wrong names");
     r.foreseen = foresee(lines, snap);
-    for (const std::string& line : lines) {
-      if (auto pair = splitLine(line)) {
+    for (std::uint32_t i : batchOrder(splitAll(lines))) {
+      if (auto pair = splitLine(lines[i])) {
         r.renameResults.push_back(
             renameNoReplace(fd, std::string(pair->oldName), std::string(pair->newName)));
       }
@@ -543,11 +577,12 @@ TEST_F(Snapshot, DirectoryThatCanBeSearchedButNotReadIsProbed) {
     return r;
   });
   ASSERT_EQ(run.error, "");
-  EXPECT_EQ(run.foreseen, (std::vector<Foreseen>{
-                              {EEXIST}, {}, {EEXIST}, {ENOENT}, {}, {kNotAPair}, {EEXIST, 1}}));
+  // "b > c" goes first, so "a > b" finds b free; a is gone for the rest.
+  EXPECT_EQ(run.foreseen,
+            (std::vector<Foreseen>{{}, {}, {ENOENT}, {ENOENT}, {ENOENT}, {kNotAPair}, {ENOENT}}));
   std::vector<int> foreseenRenames;
-  for (const Foreseen& f : run.foreseen) {
-    if (f.code != kNotAPair) foreseenRenames.push_back(f.code);
+  for (std::uint32_t i : batchOrder(splitAll(lines))) {
+    if (run.foreseen[i].code != kNotAPair) foreseenRenames.push_back(run.foreseen[i].code);
   }
   EXPECT_EQ(run.renameResults, foreseenRenames);
 }

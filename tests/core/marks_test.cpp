@@ -33,18 +33,18 @@ class Marks : public CoreFixture {
   std::string photos;
 };
 
-TEST_F(Marks, LoadMarksWhatWouldFailInTheOrderOfTheList) {
+TEST_F(Marks, LoadMarksWhatWouldFailInTheOrderOfTheBatch) {
   put({"a.jpg", "b.jpg", "c.jpg", "pic1.jpg"});
-  // Shown sorted, but replayed in file order: b > c comes while c.jpg is still there, while
-  // c > d then d > f is a chain that works.
+  // Shown sorted, but replayed in the order the batch runs: the chain b > c > d > f goes from
+  // its far end, where d.jpg is missing, so only that link fails.
   writeFile(home / "renlist", crlf({"b.jpg > c.jpg", "c.jpg > d.jpg", "a.jpg > pic1.jpg",
                                     "gone.jpg > e.jpg", "d.jpg > f.jpg"}));
   core.frmShownames();
   EXPECT_EQ(shown(), (std::vector<std::pair<std::string, std::string>>{
                          {"Rename a.jpg > pic1.jpg", "A file named pic1.jpg already exists."},
-                         {"Rename b.jpg > c.jpg", "A file named c.jpg already exists."},
+                         {"Rename b.jpg > c.jpg", ""},
                          {"Rename c.jpg > d.jpg", ""},
-                         {"Rename d.jpg > f.jpg", ""},
+                         {"Rename d.jpg > f.jpg", "d.jpg is no longer in this directory."},
                          {"Rename gone.jpg > e.jpg", "gone.jpg is no longer in this directory."},
                      }));
 }

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "batchorder.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+
+namespace quorbix {
+
+std::vector<std::uint32_t> batchOrder(std::span<const std::optional<NamePair>> pairs) {
+  constexpr std::uint32_t kNone = UINT32_MAX;
+  const auto n = static_cast<std::uint32_t>(pairs.size());
+  // The entry that moves each old name away; where two entries name the same old file, the
+  // first is the one that moves it.
+  std::unordered_map<std::string_view, std::uint32_t> byOldName;
+  byOldName.reserve(n);
+  // Names that can never be renamed tie no entry to another.
+  auto renameable = [&](std::uint32_t i) {
+    return pairs[i] && isPlainName(pairs[i]->oldName) && isPlainName(pairs[i]->newName);
+  };
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (renameable(i)) byOldName.emplace(pairs[i]->oldName, i);
+  }
+  // The entry each entry waits for: the one whose old name is its new name.
+  std::vector<std::uint32_t> waitsFor(n, kNone);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (!renameable(i)) continue;
+    auto found = byOldName.find(pairs[i]->newName);
+    if (found != byOldName.end() && found->second != i) waitsFor[i] = found->second;
+  }
+
+  // Each entry waits for at most one other, so the waits form chains that may end in a
+  // cycle. A chain is walked from its first unplaced entry and placed from its far end back.
+  // A cycle at its far end keeps the order of "renlist": a swap fails either way, while a
+  // rotation through a free name ("a > t", "b > a", "t > b") goes as the list has it.
+  enum : std::uint8_t { kUnplaced, kOnWalk, kPlaced };
+  std::vector<std::uint8_t> state(n, kUnplaced);
+  std::vector<std::uint32_t> order, walk;
+  order.reserve(n);
+  for (std::uint32_t first = 0; first < n; ++first) {
+    if (state[first] != kUnplaced) continue;
+    walk.clear();
+    std::uint32_t k = first;
+    for (; k != kNone && state[k] == kUnplaced; k = waitsFor[k]) {
+      state[k] = kOnWalk;
+      walk.push_back(k);
+    }
+    auto tailEnd = walk.end();
+    if (k != kNone && state[k] == kOnWalk) {
+      tailEnd = std::find(walk.begin(), walk.end(), k);
+      std::sort(tailEnd, walk.end());
+      for (auto it = tailEnd; it != walk.end(); ++it) {
+        state[*it] = kPlaced;
+        order.push_back(*it);
+      }
+    }
+    for (auto it = std::make_reverse_iterator(tailEnd); it != walk.rend(); ++it) {
+      state[*it] = kPlaced;
+      order.push_back(*it);
+    }
+  }
+  return order;
+}
+
+}  // namespace quorbix
