@@ -137,8 +137,11 @@ std::string frmUnname::cdgSave(quorbix::DialogKind kind, const QString& firstDir
   const bool save = kind == quorbix::DialogKind::Save;
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // Qt keeps the side bar in its settings, which every Qt program's dialog shares: the
+  // places are shown for this use only, and the side bar is given back as it was.
+  const QList<QUrl> usualPlaces = dialog->sidebarUrls();
   if (!places.empty()) {
-    QList<QUrl> sidebar = dialog->sidebarUrls();
+    QList<QUrl> sidebar = usualPlaces;
     for (const std::string& place : places) {
       const QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(place)));
       if (!sidebar.contains(url)) sidebar.append(url);
@@ -148,6 +151,7 @@ std::string frmUnname::cdgSave(quorbix::DialogKind kind, const QString& firstDir
 
   const int result = dialog->exec();
   if (dialog == nullptr) return {};
+  if (!places.empty()) dialog->setSidebarUrls(usualPlaces);
   cdgSaveDir_ = dialog->directory().absolutePath();
   const QStringList chosen = dialog->selectedFiles();
   delete dialog;

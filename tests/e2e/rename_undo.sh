@@ -59,6 +59,7 @@ export QT_QPA_PLATFORM=xcb
 # XDG_STATE_HOME.
 mkdir "$work/files"
 export XDG_STATE_HOME=$work/state
+export XDG_CONFIG_HOME=$work/config
 home=$XDG_STATE_HOME/quorbix/1
 for f in alpha.txt beta.txt gamma.jpg; do echo "$f" >"$work/files/$f"; done
 

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -83,6 +84,7 @@ class TestFrmUnname : public QObject {
   void fileDialog_data();
   void fileDialog();
   void dialogForSaveUndoLeavesWindowHidden();
+  void placesJoinTheSideBar();
   void keys_data();
   void keys();
 
@@ -325,6 +327,32 @@ void TestFrmUnname::fileDialog() {
     QCOMPARE(presetName, QString());
     QCOMPARE(QString::fromStdString(answer), accept ? chosen : QString());
   }
+}
+
+// Undo Previous offers the undo history in the dialog's side bar, beside the usual places,
+// and the next use without places shows none of it.
+void TestFrmUnname::placesJoinTheSideBar() {
+  frmUnname* window = session->open("a > b\r\n");
+  const QString history = session->file("history");
+  QVERIFY(QDir().mkdir(history));
+  QList<QUrl> withPlace, without;
+  answerNext<QFileDialog>([&](QFileDialog* dialog) {
+    withPlace = dialog->sidebarUrls();
+    dialog->reject();
+  });
+  window->cdgSave(DialogKind::Open, QString(), {history.toStdString()});
+  answerNext<QFileDialog>([&](QFileDialog* dialog) {
+    without = dialog->sidebarUrls();
+    dialog->reject();
+  });
+  window->cdgSave(DialogKind::Open);
+
+  const QUrl place = QUrl::fromLocalFile(history);
+  QVERIFY2(withPlace.contains(place),
+           qPrintable(QStringLiteral("%1 not in the side bar").arg(history)));
+  QCOMPARE(withPlace.count(place), 1);
+  QVERIFY(withPlace.size() > 1);  // the usual places stay
+  QVERIFY(!without.contains(place));
 }
 
 // Save Undo before any batch has failed loads the failure window to borrow its dialog, and
