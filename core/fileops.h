@@ -3,11 +3,15 @@
 // inject the failures that a real file system cannot be made to produce on demand.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "fileerror.h"
 
 namespace quorbix {
 
@@ -77,6 +81,25 @@ class BatchDir {
   [[nodiscard]] virtual int rename(const std::string& oldName, const std::string& newName) = 0;
 };
 
+// Why readChosenFile would not read a file it could open.
+enum class Refusal {
+  kNotRegular,  // a pipe, a device or a socket: reading it could block or never end
+  kTooLarge,    // more bytes than the caller can use
+};
+
+// The failure of readChosenFile for a file it opened and then refused to read.
+class RefusedFile : public FileError {
+ public:
+  RefusedFile(Refusal refusal, std::string operation, std::string path, std::string reason)
+      : FileError(std::move(operation), std::move(path), std::move(reason)), refusal_(refusal) {}
+  RefusedFile(Refusal refusal, std::string operation, std::string path, int errnum)
+      : FileError(std::move(operation), std::move(path), errnum), refusal_(refusal) {}
+  Refusal refusal() const { return refusal_; }
+
+ private:
+  Refusal refusal_;
+};
+
 class FileOps {
  public:
   virtual ~FileOps() = default;
@@ -92,6 +115,16 @@ class FileOps {
   virtual std::unique_ptr<HistoryFile> openHistory(const std::string& dir,
                                                    const std::string& batchDir,
                                                    std::time_t started) = 0;
+
+  // Writes `lines`, each with its CR LF, as the whole of the file `path`: into a new file of
+  // its folder, made durable, which then takes the place of `path` in one rename. So `path`
+  // holds its old bytes or all of the new ones, never a part; a symbolic link at `path` is
+  // replaced, not followed. Throws FileError, after removing the new file.
+  virtual void writeWholeFile(const std::string& path, const std::vector<std::string>& lines) = 0;
+  // The bytes of the file `path`. Only a regular file is read, and only up to `limit` bytes:
+  // throws RefusedFile for a pipe, device or socket (without waiting on it) and for a file
+  // larger than `limit`, FileError when it cannot be opened or read (a directory: EISDIR).
+  virtual std::string readChosenFile(const std::string& path, std::size_t limit) = 0;
 
   // Opens `name` for appending, writes one line and closes it again; 0 or an errno.
   [[nodiscard]] virtual int appendLine(const std::string& name, std::string_view line) = 0;

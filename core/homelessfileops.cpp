@@ -27,6 +27,17 @@ std::unique_ptr<Journal> HomelessFileOps::openJournal(const std::string& name) {
   return files_.openJournal(name);
 }
 
+void HomelessFileOps::writeWholeFile(const std::string& path,
+                                     const std::vector<std::string>& lines) {
+  if (workingFile(path)) refuse("Creating", path);
+  files_.writeWholeFile(path, lines);
+}
+
+std::string HomelessFileOps::readChosenFile(const std::string& path, std::size_t limit) {
+  if (workingFile(path)) refuse("Opening for reading", path);
+  return files_.readChosenFile(path, limit);
+}
+
 int HomelessFileOps::appendLine(const std::string& name, std::string_view line) {
   if (workingFile(name)) return error_;
   return files_.appendLine(name, line);

@@ -23,6 +23,8 @@ class HomelessFileOps : public FileOps {
                                            std::time_t started) override {
     return files_.openHistory(dir, batchDir, started);
   }
+  void writeWholeFile(const std::string& path, const std::vector<std::string>& lines) override;
+  std::string readChosenFile(const std::string& path, std::size_t limit) override;
   int appendLine(const std::string& name, std::string_view line) override;
   bool remove(const std::string& name) override;
   bool exists(const std::string& name) override;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,27 @@ int openFile(const std::string& name, int flags) {
     fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// Closes a file open for reading only: nothing can be lost then, so its failure counts only
+// where none came before. `err`, or when that is 0 the errno of the close, or 0.
+int closeReading(int fd, int err) {
+  if (::close(fd) != 0 && err == 0) return errno;
+  return err;
+}
+
+// Writes each of `lines` and a line end, a chunk at a time; 0 or the errno of the failure.
+int writeLines(int fd, const std::vector<std::string>& lines) {
+  std::string buffer;
+  buffer.reserve(kFileChunk + 512);  // a chunk and the line that fills it up
+  for (const std::string& line : lines) {
+    buffer.append(line).append(text::kLineEnd);
+    if (buffer.size() >= kFileChunk) {
+      if (int e = writeAll(fd, buffer)) return e;
+      buffer.clear();
+    }
+  }
+  return writeAll(fd, buffer);
 }
 
 // Lines are gathered in one string and handed to the system a chunk at a time.
@@ -348,6 +370,105 @@ int PosixFileOps::appendLine(const std::string& name, std::string_view line) {
   if (e != 0 && before >= 0 && ::ftruncate(fd, before) != 0) e = errno;
   if (::close(fd) != 0 && e == 0) e = errno;
   return e;
+}
+
+void PosixFileOps::writeWholeFile(const std::string& path, const std::vector<std::string>& lines) {
+  const std::string shown = shownPath(path);
+  // A path holding a NUL byte names no file: the system would see only the text before it.
+  if (path.find('\0') != std::string::npos) throw FileError("Creating", shown, EINVAL);
+
+  // The new bytes go to a file of their own beside the target, so a full disk, a crash or a
+  // power cut while they are written leaves the old file as it was; only the rename, which
+  // the system makes at once or not at all, puts them in its place. In the same folder, the
+  // rename never crosses file systems.
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temp = folder + ".quorbix-save-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1));
+    // O_EXCL: never a file that is there already, nor one a link leads to.
+    fd = openFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (fd < 0) {
+      int e = errno;
+      if (e != EEXIST || attempt == 99) throw FileError("Creating", shown, e);
+    }
+  }
+
+  const char* operation = "Writing";
+  int e = writeLines(fd, lines);
+  // Durable before the rename: otherwise a power cut soon after it could leave the target
+  // empty where the old file used to be.
+  if (e == 0 && ::fsync(fd) != 0) e = errno;
+  if (::close(fd) != 0 && e == 0) e = errno;
+  // rename(2) replaces the entry at `path`: a symbolic link there is replaced itself, and the
+  // file it leads to is left alone.
+  if (e == 0 && ::rename(temp.c_str(), path.c_str()) != 0) {
+    e = errno;
+    operation = "Saving";
+  }
+  if (e == 0) return;
+  std::string reason = std::strerror(e);
+  if (::unlink(temp.c_str()) != 0) {
+    reason.append(text::kTempFileLeft)
+        .append(shownPath(temp))
+        .append(text::kTempFileLeftEnd)
+        .append(std::strerror(errno));
+  }
+  throw FileError(operation, shown, reason);
+}
+
+std::string PosixFileOps::readChosenFile(const std::string& path, std::size_t limit) {
+  const std::string shown = shownPath(path);
+  if (path.find('\0') != std::string::npos) throw FileError("Opening for reading", shown, EINVAL);
+  // O_NONBLOCK: opening a pipe that no program writes to would wait for one for good; O_NOCTTY:
+  // a terminal chosen by mistake does not become the program's own.
+  int fd = openFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) throw FileError("Opening for reading", shown, errno);
+
+  // Kind and size are looked at on the open file itself, so the file read is the one looked at.
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int e = errno;
+    throw FileError("Reading", shown, closeReading(fd, e));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    // A directory reads as it always has: it cannot be read, as read(2) would say.
+    int e = closeReading(fd, S_ISDIR(st.st_mode) ? EISDIR : 0);
+    if (e != 0) throw FileError("Reading", shown, e);
+    throw RefusedFile(Refusal::kNotRegular, "Reading", shown, std::string(text::kNotRegularFile));
+  }
+  // A file too large is refused by its size alone, before a byte of it is read.
+  if (static_cast<std::uintmax_t>(st.st_size) > limit) {
+    if (int e = closeReading(fd, 0)) throw FileError("Reading", shown, e);
+    throw RefusedFile(Refusal::kTooLarge, "Reading", shown, EFBIG);
+  }
+
+  // Room for one byte more than the size tells a file that grew after fstat; none is ever read
+  // past `limit` and that one byte.
+  const std::size_t most = limit == SIZE_MAX ? limit : limit + 1;
+  std::string bytes(std::min(static_cast<std::size_t>(st.st_size) + 1, most), '\0');
+  std::size_t got = 0;
+  while (true) {
+    if (got == bytes.size()) {
+      if (got == most) break;
+      bytes.resize(std::min(most, bytes.size() * 2));
+    }
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      throw FileError("Reading", shown, closeReading(fd, e));
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (int e = closeReading(fd, 0)) throw FileError("Reading", shown, e);
+  if (got > limit) throw RefusedFile(Refusal::kTooLarge, "Reading", shown, EFBIG);
+  bytes.resize(got);
+  return bytes;
 }
 
 bool PosixFileOps::remove(const std::string& name) { return ::unlink(name.c_str()) == 0; }

@@ -13,6 +13,8 @@ class PosixFileOps : public FileOps {
   std::unique_ptr<Journal> openJournal(const std::string& name) override;
   std::unique_ptr<HistoryFile> openHistory(const std::string& dir, const std::string& batchDir,
                                            std::time_t started) override;
+  void writeWholeFile(const std::string& path, const std::vector<std::string>& lines) override;
+  std::string readChosenFile(const std::string& path, std::size_t limit) override;
   int appendLine(const std::string& name, std::string_view line) override;
   bool remove(const std::string& name) override;
   bool exists(const std::string& name) override;

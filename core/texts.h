@@ -86,6 +86,32 @@ inline constexpr std::string_view kSaveUndoFailed = "The undo file could not be 
 inline constexpr std::string_view kSaveListFailed = "The list could not be saved.\r";
 inline constexpr std::string_view kReadUndoFailed = "The undo file could not be read.\r";
 inline constexpr std::string_view kNothingChanged = "Nothing was changed.";
+// The reason given for a chosen file that is a pipe, a device or a socket, worded as the
+// system words its reasons.
+inline constexpr std::string_view kNotRegularFile = "Not a regular file";
+// A temporary file of a save that failed and could not be removed either.
+inline constexpr std::string_view kTempFileLeft = "; the temporary file ";
+inline constexpr std::string_view kTempFileLeftEnd = " could not be removed: ";
+
+// Save Undo, when the name it writes is not the one the dialog asked about and is taken.
+inline constexpr std::string_view kReplaceQuestionEnd =
+    " already exists.\rDo you want to replace it?";
+
+// Why Undo Previous cannot use a file, after kBadUndoFile and the file's path.
+inline constexpr std::string_view kUndoFileEmpty = "It is empty.";
+inline constexpr std::string_view kUndoFileNoDirLine =
+    "Its first line, which must name the directory of the batch, is empty.";
+inline constexpr std::string_view kUndoFileDirStart = "Its first line, ";
+inline constexpr std::string_view kUndoFileDirEnd = ", is not an existing directory.";
+inline constexpr std::string_view kUndoFileNotRegular =
+    "It is not a regular file (a pipe, a device or a socket).";
+inline constexpr std::string_view kUndoFileTooLarge =
+    "It is larger than the undo file of any batch can be.";
+inline constexpr std::string_view kUndoFileTooManyLines =
+    "It has more lines than the undo file of any batch can have.";
+inline constexpr std::string_view kUndoLineTooLongStart = "Its line ";
+inline constexpr std::string_view kUndoLineTooLongEnd =
+    " is longer than a line of an undo file can be.";
 
 // The home of the working files, when it cannot be made or written.
 inline constexpr std::string_view kNoWorkHome = "Quorbix cannot keep its working files in ";

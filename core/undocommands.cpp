@@ -8,6 +8,7 @@
 #include "names.h"
 #include "shownamesform.h"
 #include "texts.h"
+#include "undofile.h"
 #include "unnameform.h"
 
 namespace quorbix {
@@ -17,6 +18,13 @@ namespace {
 void copyLines(LineReader& from, LineWriter& to) {
   std::string line;
   while (from.next(line)) to.writeLine(line);
+}
+
+// The message of a file Undo Previous can read but not use as an undo file, and why.
+void tellBadUndoFile(Dialogs& dialogs, const std::string& chosen, std::string_view why) {
+  dialogs.messageBox(
+      std::string(text::kBadUndoFile) + chosen + std::string(text::kCr) + std::string(why),
+      std::string(text::kTitleOops), Buttons::Ok);
 }
 
 }  // namespace
@@ -52,20 +60,26 @@ void MainForm::cmdSaveUndo_Click() {
     tellUnsaved(text::kSaveUndoFailed, std::string(problem));
     return;
   }
+  // The dialog asked before replacing the name it was given, not the upper-cased one with
+  // ".und" that is written: a file of that name is asked about here.
+  if (name != chosen && files_.exists(name)) {
+    const Answer answer = dialogs_.messageBox(name + std::string(text::kReplaceQuestionEnd),
+                                              std::string(text::kTitleProgram), Buttons::YesNo);
+    if (answer != Answer::Yes) return;
+  }
 
   // "undolist" is a working file: a failure to read it is the program's own. The undo file is
   // the user's choice: a failure to write it is told, and the program goes on.
-  std::vector<std::string> lines;
+  std::vector<std::string> lines{state_.path};
   {
     auto undolist = files_.openRead(std::string(text::kUndolist));
     std::string line;
     while (undolist->next(line)) lines.push_back(std::move(line));
   }
   try {
-    auto undoFile = files_.openWrite(name);
-    undoFile->writeLine(state_.path);
-    for (const std::string& line : lines) undoFile->writeLine(line);
-    undoFile->close();
+    // Written whole or not at all: a full disk never leaves a cut-off undo file, nor takes
+    // away the one that was there.
+    files_.writeWholeFile(name, lines);
   } catch (const FileError& e) {
     tellUnsaved(text::kSaveUndoFailed, e.what());
   }
@@ -90,35 +104,46 @@ void MainForm::Cmdundoprev_Click() {
   files_.setCurrentDir(state_.homepath);
 
   // The whole file is read and checked before anything is written, so a file that is not an
-  // undo file leaves "undolist" and the batch directory as they were.
-  std::vector<std::string> lines;
+  // undo file leaves "undolist" and the batch directory as they were. Only a regular file of
+  // no more bytes than an undo file can have is read: a pipe would hang the program, a device
+  // such as /dev/zero never end, a huge file take all memory.
+  UndoFile undo;
   try {
-    auto undoFile = files_.openRead(chosen);
-    std::string line;
-    while (undoFile->next(line)) lines.push_back(std::move(line));
+    undo = parseUndoFile(files_.readChosenFile(chosen, kUndoMostFileBytes));
+  } catch (const RefusedFile& e) {
+    tellBadUndoFile(
+        dialogs_, chosen,
+        e.refusal() == Refusal::kTooLarge ? text::kUndoFileTooLarge : text::kUndoFileNotRegular);
+    return;
   } catch (const FileError& e) {
     tellUnsaved(text::kReadUndoFailed, e.what());
     return;
   }
-  std::string problem;
   std::string dir;
-  if (lines.empty()) {
-    problem = "It is empty.";
-  } else if (lines.front().empty()) {
-    problem = "Its first line, which must name the directory of the batch, is empty.";
-  } else if (dir = undoFileDir(chosen, lines.front()); !files_.isDirectory(dir)) {
-    problem = "Its first line, " + lines.front() + ", is not an existing directory.";
+  if (undo.problem.empty()) {
+    const std::string& first = undo.lines.front();
+    dir = undoFileDir(chosen, first);
+    if (!files_.isDirectory(dir)) {
+      undo.problem =
+          std::string(text::kUndoFileDirStart) + first + std::string(text::kUndoFileDirEnd);
+    }
   }
-  if (!problem.empty()) {
-    dialogs_.messageBox(std::string(text::kBadUndoFile) + chosen + std::string(text::kCr) + problem,
-                        std::string(text::kTitleOops), Buttons::Ok);
+  if (!undo.problem.empty()) {
+    tellBadUndoFile(dialogs_, chosen, undo.problem);
     return;
   }
 
   closeStaleConfirmation();
   auto undolist = files_.openWrite(std::string(text::kUndolist));
-  for (std::size_t i = 1; i < lines.size(); ++i) undolist->writeLine(lines[i]);
+  for (std::size_t i = 1; i < undo.lines.size(); ++i) undolist->writeLine(undo.lines[i]);
   undolist->close();
+  // A last line without a line end may be a line cut off by a full disk or a crash: the
+  // confirmation window marks its entry. The directory line alone is no entry to mark.
+  if (undo.unended && undo.lines.size() > 1) {
+    state_.unendedLine = undo.lines.back();
+  } else {
+    state_.unendedLine.clear();
+  }
   state_.path = dir;
   view().setDirPath(state_.path);
   cmdUndo_Click();

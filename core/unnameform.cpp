@@ -29,11 +29,10 @@ void UnnameForm::cmdSave_Click() {
     while (unnameable->next(line)) lines.push_back(std::move(line));
   }
   // The list's file is the user's choice: a failure to write it is told, and the program goes
-  // on with "unnameable" and the window as they were.
+  // on with "unnameable" and the window as they were. It is written whole or not at all, so
+  // a full disk leaves a file of that name as it was.
   try {
-    auto saved = files.openWrite(chosen);
-    for (const std::string& line : lines) saved->writeLine(line);
-    saved->close();
+    files.writeWholeFile(chosen, lines);
   } catch (const FileError& e) {
     context_.dialogs.messageBox(std::string(text::kSaveListFailed) + e.what() +
                                     std::string(text::kCr) + std::string(text::kNothingChanged),

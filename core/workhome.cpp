@@ -64,21 +64,29 @@ WorkHome WorkHome::claim(const std::string& base) {
   if (int e = makeDirs(base)) return WorkHome(base, 0, -1, e);
   if (int e = writable(base)) return WorkHome(base, 0, -1, e);
   for (int n = 1;; ++n) {
-    // The lock lives beside the numbered directory, so the file list of that directory never
-    // sees it; flock is dropped by the kernel when the process ends, however it ends.
-    const std::string lockName = base + "/" + std::to_string(n) + ".lock";
-    int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return WorkHome(base, 0, -1, errno);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      int e = errno;
-      ::close(fd);
-      if (e == EWOULDBLOCK) continue;
-      return WorkHome(lockName, 0, -1, e);
-    }
+    // The lock is held on the numbered directory itself: there is no lock file that could be
+    // deleted from under a running program, letting a second one take the same number. flock
+    // is dropped by the kernel when the process ends, however it ends.
     const std::string dir = base + "/" + std::to_string(n);
-    int e = makeDirs(dir);
-    if (e == 0) e = writable(dir);
-    return WorkHome(dir, n, fd, e);
+    if (int e = makeDirs(dir)) return WorkHome(dir, 0, -1, e);
+    // O_NOFOLLOW: a link in the home's place would send the working files elsewhere.
+    int fd;
+    do {
+      fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return WorkHome(dir, 0, -1, errno);
+    int locked;
+    do {
+      locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      const int e = errno;
+      const int closed = ::close(fd) == 0 ? 0 : errno;
+      if (e != EWOULDBLOCK) return WorkHome(dir, 0, -1, e);
+      if (closed != 0) return WorkHome(dir, 0, -1, closed);
+      continue;  // another running program's home
+    }
+    return WorkHome(dir, n, fd, writable(dir));
   }
 }
 
@@ -99,7 +107,9 @@ WorkHome::~WorkHome() {
 }
 
 bool WorkHome::enter() {
-  if (error_ == 0 && ::chdir(dir_.c_str()) != 0) error_ = errno;
+  // Through the locked directory itself, so the home entered is the one held even if its
+  // name has since been given to another directory.
+  if (error_ == 0 && ::fchdir(lockFd_) != 0) error_ = errno;
   return error_ == 0;
 }
 

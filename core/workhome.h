@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The per-user directory that holds the working files of one running Quorbix. Each running
 // program takes the lowest free number N under $XDG_STATE_HOME/quorbix and holds it by a
-// lock the system drops when the process ends in any way, so two programs never share
-// their working files and a number is never left taken.
+// lock on that directory itself, which the system drops when the process ends in any way, so
+// two programs never share their working files and a number is never left taken.
 #pragma once
 
 #include <string>
@@ -42,7 +42,7 @@ class WorkHome {
   WorkHome(std::string dir, int number, int lockFd, int error);
   std::string dir_;
   int number_;
-  int lockFd_;
+  int lockFd_;  // the home directory, open and locked while it is held; -1 when none is
   int error_;
 };
 

@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // UNDO, Save Undo and Undo Previous against real files, with the fake window.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+
 #include "corefixture.h"
 #include "shownamesform.h"
+#include "texts.h"
+#include "undofile.h"
 #include "unnameform.h"
 
 namespace quorbix::test {
@@ -235,6 +243,313 @@ TEST_F(Undo, NewNamesTheUndoLineCannotCarryFail) {
   EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg"}));
   EXPECT_EQ(readFile(home / "undolist"), "");
   EXPECT_EQ(windows.unname->items, (Lines{"a.jpg > a >", "b.jpg > b > c"}));
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+// `head`, then `bytes` bytes of one line with no line end, written a megabyte at a time, so
+// the test never holds the line itself.
+void writeLongLine(const std::string& path, const std::string& head, std::size_t bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  ASSERT_EQ(::write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  const std::string megabyte(std::size_t{1} << 20, 'x');
+  for (std::size_t left = bytes; left > 0;) {
+    const std::size_t n = std::min(left, megabyte.size());
+    ASSERT_EQ(::write(fd, megabyte.data(), n), static_cast<ssize_t>(n)) << std::strerror(errno);
+    left -= n;
+  }
+  ASSERT_EQ(::close(fd), 0);
+}
+
+// The dialog asked before replacing the name the user gave; the name written is the
+// upper-cased one with ".und", which Save Undo asks about itself when it is taken.
+TEST_F(Undo, SaveUndoAsksBeforeReplacingANameTheDialogDidNotAskAbout) {
+  renameBatch();
+  const std::string saved = crlf({photos + "/", "pic1.jpg > a.jpg", "pic2.jpg > b.jpg"});
+  const std::string old = "/old/batch/\r\nkept > as it was\r\n";
+  struct Row {
+    const char* name;
+    const char* chosen;
+    const char* written;
+    bool taken;
+    std::optional<Answer> asked;  // the answer given, or not asked
+    bool replaced;
+  } rows[] = {
+      {"upper-cased name taken, No", "batch", "BATCH.und", true, Answer::No, false},
+      {"upper-cased name taken, Yes", "batch", "BATCH.und", true, Answer::Yes, true},
+      {".und added to a taken name, No", "B2.TXT", "B2.TXT.und", true, Answer::No, false},
+      {"upper-cased name free", "free", "FREE.und", false, std::nullopt, true},
+      {"the very name the dialog asked about", "SAME.UND", "SAME.UND", true, std::nullopt, true},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = home / ("row" + std::to_string(++n));
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string written = folder + "/" + row.written;
+    if (row.taken) writeFile(written, old);
+    windows.boxes.clear();
+    windows.yesNoAnswers.clear();
+    if (row.asked) windows.yesNoAnswers = {*row.asked};
+    windows.dialogAnswers = {folder + "/" + row.chosen};
+    core.cmdSaveUndo_Click();
+    if (row.asked) {
+      ASSERT_EQ(windows.boxes.size(), 1u);
+      EXPECT_EQ(windows.boxes[0].prompt, written + " already exists.\rDo you want to replace it?");
+      EXPECT_EQ(windows.boxes[0].title, "QUORBIX");
+      EXPECT_EQ(windows.boxes[0].buttons, Buttons::YesNo);
+    } else {
+      EXPECT_TRUE(windows.boxes.empty());
+    }
+    EXPECT_EQ(readFile(written), row.replaced ? saved : old);
+    EXPECT_EQ(listDir(folder), Lines{row.written}) << "nothing else left in the folder";
+  }
+}
+
+// A symbolic link at the name is itself replaced by the undo file: the file it leads to, if
+// any, is left as it was, and no file is made where it leads.
+TEST_F(Undo, SaveUndoReplacesALinkAtTheNameNotTheFileItLeadsTo) {
+  renameBatch();
+  const std::string saved = crlf({photos + "/", "pic1.jpg > a.jpg", "pic2.jpg > b.jpg"});
+  struct Row {
+    const char* name;
+    const char* chosen;
+    const char* written;
+    bool leadsToAFile;
+    bool asked;
+  } rows[] = {
+      {"link to a file", "batch", "BATCH.und", true, true},
+      {"dangling link", "batch", "BATCH.und", false, true},
+      {"link at the name the dialog asked about", "SAME.UND", "SAME.UND", true, false},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = home / ("links" + std::to_string(++n));
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string target = folder + "/theirs.txt";
+    if (row.leadsToAFile) writeFile(target, "their file\r\n");
+    const std::string written = folder + "/" + row.written;
+    ASSERT_EQ(::symlink("theirs.txt", written.c_str()), 0);
+    windows.boxes.clear();
+    windows.dialogAnswers = {folder + "/" + row.chosen};
+    core.cmdSaveUndo_Click();
+    EXPECT_EQ(windows.boxes.size(), row.asked ? 1u : 0u);
+    EXPECT_TRUE(isRegularFile(written)) << "the link is not replaced";
+    EXPECT_EQ(readFile(written), saved);
+    if (row.leadsToAFile) {
+      EXPECT_EQ(readFile(target), "their file\r\n");
+    } else {
+      EXPECT_FALSE(fileExists(target)) << "a file was made where the link led";
+    }
+  }
+}
+
+TEST_F(Undo, SaveUndoMakesItsFileWithTheModeTheUmaskLeaves) {
+  writeFile(home / "undolist", "");
+  struct Row {
+    const char* name;
+    mode_t umask;
+    mode_t mode;
+  } rows[] = {{"022", 022, 0644}, {"077", 077, 0600}, {"002", 002, 0664}, {"0", 0, 0666}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string chosen = home / ("mask" + std::string(row.name));
+    const mode_t before = ::umask(row.umask);
+    windows.dialogAnswers = {chosen};
+    core.cmdSaveUndo_Click();
+    ::umask(before);
+    EXPECT_EQ(modeOf(undoFileName(chosen)), row.mode);
+  }
+}
+
+// A save that cannot take its name (a folder is there) is told; the folder stays as it was
+// and no temporary file is left beside it.
+TEST_F(Undo, SaveThatCannotTakeTheNameLeavesNoTemporaryFile) {
+  renameBatch();
+  writeFile(home / "unnameable", "x.jpg > y.jpg\r\n");
+  struct Row {
+    const char* name;
+    std::function<void()> command;
+    const char* chosen;
+    const char* blocked;
+    std::string_view lead;
+    std::size_t boxes;  // the question before the message, where one is asked
+  } rows[] = {
+      {"Save Undo", [&] { core.cmdSaveUndo_Click(); }, "batch", "BATCH.und", text::kSaveUndoFailed,
+       2},
+      {"Save list", [&] { core.frmUnname().cmdSave_Click(); }, "list.txt", "list.txt",
+       text::kSaveListFailed, 1},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = home / ("blocked" + std::to_string(++n));
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string blocked = folder + "/" + row.blocked;
+    ASSERT_EQ(::mkdir(blocked.c_str(), 0755), 0);
+    writeFile(blocked + "/inside", "inside");
+    windows.boxes.clear();
+    windows.dialogAnswers = {folder + "/" + row.chosen};
+    EXPECT_NO_THROW(row.command());
+    ASSERT_EQ(windows.boxes.size(), row.boxes);
+    EXPECT_EQ(windows.boxes.back().title, "OOPS !");
+    EXPECT_TRUE(windows.boxes.back().prompt.starts_with(row.lead)) << windows.boxes.back().prompt;
+    EXPECT_NE(windows.boxes.back().prompt.find(blocked), std::string::npos);
+    EXPECT_EQ(listDir(folder), Lines{row.blocked}) << "a temporary file was left";
+    EXPECT_EQ(listDir(blocked), Lines{"inside"});
+  }
+}
+
+// What no batch can have written is refused with the message of every unusable undo file,
+// without waiting on a pipe, reading a device or holding a huge file, and nothing changes.
+TEST_F(Undo, UndoPreviousRefusesWhatNoBatchCanHaveWritten) {
+  const std::string fifo = home / "pipe.und";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
+  const std::string huge = home / "huge.und";
+  writeLongLine(huge, photos + "/\r\n", std::size_t{100} << 20);
+  ASSERT_FALSE(HasFatalFailure());
+  writeFile(home / "longentry.und", photos + "/\r\n" + std::string(514, 'n') + "\r\n");
+  writeFile(home / "longdir.und", "/" + std::string(4096, 'd') + "\r\nb > a\r\n");
+  std::string many = photos + "/\r\n";
+  for (std::size_t i = 0; i <= kUndoMostEntries; ++i) many += "b > a\r\n";
+  writeFile(home / "many.und", many);
+  struct Row {
+    const char* name;
+    std::string chosen;
+    std::string reason;
+  } rows[] = {
+      {"a pipe", fifo, "It is not a regular file (a pipe, a device or a socket)."},
+      {"a device", "/dev/zero", "It is not a regular file (a pipe, a device or a socket)."},
+      {"a line of 100 MB", huge, "It is larger than the undo file of any batch can be."},
+      {"an entry line too long", home / "longentry.und",
+       "Its line 2 is longer than a line of an undo file can be."},
+      {"a directory line too long", home / "longdir.und",
+       "Its line 1 is longer than a line of an undo file can be."},
+      {"more lines than a batch has", home / "many.und",
+       "It has more lines than the undo file of any batch can have."},
+  };
+  writeFile(home / "undolist", "kept\r\n");
+  core.state().path = "/kept/";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    windows.boxes.clear();
+    windows.dialogAnswers = {row.chosen};
+    EXPECT_NO_THROW(core.Cmdundoprev_Click());
+    ASSERT_EQ(windows.boxes.size(), 1u) << "no UNDO question";
+    EXPECT_EQ(windows.boxes[0].title, "OOPS !");
+    EXPECT_EQ(windows.boxes[0].prompt,
+              "This is not an undo file Quorbix can use:\r" + row.chosen + "\r" + row.reason);
+    EXPECT_EQ(readFile(home / "undolist"), "kept\r\n");
+    EXPECT_EQ(core.state().path, "/kept/");
+    EXPECT_EQ(windows.dir, photos) << "the directory list stays";
+  }
+  EXPECT_FALSE(core.shownamesLoaded());
+}
+
+TEST_F(Undo, UndoPreviousPassesOverAByteOrderMark) {
+  renameBatch();
+  writeFile(home / "bom.und",
+            "\xEF\xBB\xBF" + photos + "/\r\npic1.jpg > a.jpg\r\npic2.jpg > b.jpg\r\n");
+  windows.dialogAnswers = {home / "bom.und"};
+  core.Cmdundoprev_Click();
+  EXPECT_EQ(core.state().path, photos + "/");
+  EXPECT_EQ(readFile(home / "undolist"), "pic1.jpg > a.jpg\r\npic2.jpg > b.jpg\r\n");
+  ASSERT_NE(windows.shownames, nullptr);
+  EXPECT_EQ(windows.shownames->problems, (Lines{"", ""}));
+  core.frmShownames().cmdOk_Click();
+  EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg"}));
+}
+
+// A last line without a line end is kept, and its entry marked as perhaps cut off; a file
+// loaded after it that ends in a line end marks nothing.
+TEST_F(Undo, UndoPreviousMarksALastLineWithoutALineEnd) {
+  renameBatch();
+  const std::string cut = photos + "/\r\npic1.jpg > a.jpg\r\npic2.jpg > b.j";
+  const std::string whole = photos + "/\r\npic1.jpg > a.jpg\r\npic2.jpg > b.j\r\n";
+  const std::string dirAlone = photos + "/";
+  const std::string mark(text::kReasonMaybeCutOff);
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::string unended;
+    Lines problems;
+  } rows[] = {
+      {"cut off", cut, "pic2.jpg > b.j", {"", mark}},
+      {"whole after a cut-off one", whole, "", {"", ""}},
+      {"cut off again", cut, "pic2.jpg > b.j", {"", mark}},
+      {"the directory line alone, without a line end", dirAlone, "", {}},
+      {"cut off once more", cut, "pic2.jpg > b.j", {"", mark}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    writeFile(home / "prev.und", row.bytes);
+    windows.dialogAnswers = {home / "prev.und"};
+    core.Cmdundoprev_Click();
+    EXPECT_EQ(core.state().unendedLine, row.unended);
+    ASSERT_NE(windows.shownames, nullptr);
+    EXPECT_EQ(windows.shownames->problems, row.problems);
+  }
+  EXPECT_EQ(readFile(home / "undolist"), "pic1.jpg > a.jpg\r\npic2.jpg > b.j\r\n");
+  // The mark warns; the entry is still renamed when confirmed, and the mark is gone after.
+  core.frmShownames().cmdOk_Click();
+  EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.j"}));
+  EXPECT_EQ(core.state().unendedLine, "");
+}
+
+// The file system's side of reading a chosen file: only a regular file, and only up to the
+// limit, which is told apart from a file that cannot be read at all.
+TEST(ReadChosenFile, RegularFilesUpToTheLimit) {
+  TempDir tmp;
+  writeFile(tmp / "ten", "0123456789");
+  writeFile(tmp / "empty", "");
+  ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir((tmp / "dir").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("ten", (tmp / "link").c_str()), 0);
+  struct Row {
+    const char* name;
+    std::string path;
+    std::size_t limit;
+    std::string bytes;               // what is read, when it is read
+    std::optional<Refusal> refusal;  // refused so
+    int errnum;                      // failed with this errno
+  } rows[] = {
+      {"within the limit", tmp / "ten", 100, "0123456789", std::nullopt, 0},
+      {"exactly the limit", tmp / "ten", 10, "0123456789", std::nullopt, 0},
+      {"one byte over the limit", tmp / "ten", 9, "", Refusal::kTooLarge, 0},
+      {"empty", tmp / "empty", 0, "", std::nullopt, 0},
+      {"through a link", tmp / "link", 10, "0123456789", std::nullopt, 0},
+      {"a pipe", tmp / "fifo", 100, "", Refusal::kNotRegular, 0},
+      {"a device", "/dev/null", 100, "", Refusal::kNotRegular, 0},
+      {"a directory", tmp / "dir", 100, "", std::nullopt, EISDIR},
+      {"missing", tmp / "gone", 100, "", std::nullopt, ENOENT},
+  };
+  PosixFileOps files;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      const std::string bytes = files.readChosenFile(row.path, row.limit);
+      EXPECT_FALSE(row.refusal || row.errnum != 0) << "read";
+      EXPECT_EQ(bytes, row.bytes);
+    } catch (const RefusedFile& e) {
+      EXPECT_EQ(std::optional<Refusal>(e.refusal()), row.refusal) << e.what();
+      EXPECT_EQ(e.path(), row.path);
+    } catch (const FileError& e) {
+      EXPECT_FALSE(row.refusal) << e.what();
+      EXPECT_EQ(e.reason(), std::strerror(row.errnum)) << e.what();
+      EXPECT_EQ(e.path(), row.path);
+    }
+  }
 }
 
 TEST_F(Undo, UndoPreviousCancelledStopsBeforeGoingHome) {

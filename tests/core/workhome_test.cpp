@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The home of the working files: one per running program, held by a lock the system drops
-// whenever a process ends, and refused cleanly when it cannot be made.
+// The home of the working files: one per running program, held by a lock on the home itself
+// that the system drops whenever a process ends, and refused cleanly when it cannot be made.
 #include "workhome.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "corefixture.h"
 #include "homelessfileops.h"
@@ -97,6 +100,62 @@ TEST(WorkHome, EachRunningProgramGetsTheLowestFreeNumber) {
   ::kill(third, SIGKILL);
   reap(second);
   reap(third);
+}
+
+// Whether another open of `dir` could lock it now; the errno of the attempt otherwise.
+int lockAttempt(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int e = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+  ::close(fd);
+  return e;
+}
+
+// The lock is on the numbered directory itself: there is no lock file, so nothing can be
+// deleted that would let a second program share a home. Lock files of earlier versions are
+// left alone and mean nothing.
+TEST(WorkHome, TheHomeItselfIsLockedAndNoLockFileIsMade) {
+  TempDir tmp;
+  const std::string base = tmp / "state/quorbix";
+  ASSERT_EQ(makeDirs(base), 0);
+  writeFile(base + "/1.lock", "from an earlier version");
+
+  std::optional<WorkHome> first;
+  first.emplace(WorkHome::claim(base));
+  ASSERT_TRUE(first->ok()) << std::strerror(first->error());
+  EXPECT_EQ(first->number(), 1);
+  EXPECT_EQ(first->dir(), base + "/1");
+  EXPECT_EQ(lockAttempt(base + "/1"), EWOULDBLOCK) << "the home is not locked";
+
+  WorkHome second = WorkHome::claim(base);
+  ASSERT_TRUE(second.ok()) << std::strerror(second.error());
+  EXPECT_EQ(second.number(), 2) << "a second claim while the first lives";
+  EXPECT_EQ(listDir(base), (std::vector<std::string>{"1", "1.lock", "2"})) << "a lock file made";
+  EXPECT_EQ(readFile(base + "/1.lock"), "from an earlier version");
+  EXPECT_TRUE(listDir(base + "/1").empty()) << "a file made in the home";
+
+  first.reset();
+  EXPECT_EQ(lockAttempt(base + "/1"), 0) << "released, yet still locked";
+  WorkHome again = WorkHome::claim(base);
+  EXPECT_EQ(again.number(), 1) << "released, yet not free";
+  ASSERT_TRUE(again.enter());
+  EXPECT_EQ(PosixFileOps().currentDir(), base + "/1");
+  EXPECT_EQ(lockAttempt(base + "/2"), EWOULDBLOCK) << "the second home is held still";
+}
+
+// A link in the place of a home is not followed: the working files would live elsewhere.
+TEST(WorkHome, ALinkInTheHomesPlaceIsNotFollowed) {
+  TempDir tmp;
+  const std::string base = tmp / "quorbix";
+  ASSERT_EQ(makeDirs(base), 0);
+  ASSERT_EQ(::mkdir((tmp / "elsewhere").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("../elsewhere", (base + "/1").c_str()), 0);
+  WorkHome home = WorkHome::claim(base);
+  EXPECT_FALSE(home.ok());
+  EXPECT_EQ(home.error(), ENOTDIR) << "O_DIRECTORY with O_NOFOLLOW: a link is no directory";
+  EXPECT_EQ(home.dir(), base + "/1");
+  EXPECT_FALSE(home.enter());
+  EXPECT_TRUE(listDir(tmp / "elsewhere").empty());
 }
 
 TEST(WorkHome, AFileInTheWayIsReportedWithTheDirectoryAndTheReason) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -240,6 +241,74 @@ TEST_F(FullDiskFixture, FailureListStaysWholeWhenRoomComesBack) {
   std::set<std::string> whole(renlist.begin(), renlist.end());
   for (const std::string& line : splitLines(readFile(homeDir + "/unnameable"))) {
     EXPECT_EQ(whole.count(line), 1u) << "\"unnameable\" holds a broken line: " << line;
+  }
+}
+
+// A file the user chose on a full disk: Save Undo and Save list leave the file of that name
+// byte for byte as it was, and no temporary file beside it; the user is told, and the program
+// goes on: once there is room again, the same save works.
+TEST_F(FullDiskFixture, SavingOntoAFullDiskLeavesTheOldFileWhole) {
+  Lines journal{batch + "/"};
+  Lines failures;
+  for (int i = 0; i < 100; ++i) {
+    journal.push_back(joinLine(newName(i), oldName(i)));
+    failures.push_back(joinLine(oldName(i), kTaken));
+  }
+  writeFile(homeDir + "/undolist", crlf(Lines(journal.begin() + 1, journal.end())));
+  writeFile(homeDir + "/unnameable", crlf(failures));
+  core.state().path = batch + "/";
+  core.frmUnname();  // the failure window, loaded hidden, as after a batch with failures
+  const std::string oldUndo = "/old/batch/\r\nkept > as it was\r\n";
+  const std::string oldList = "an old list\r\n";
+  writeFile(homeDir + "/BATCH.und", oldUndo);
+  writeFile(homeDir + "/list.txt", oldList);
+  struct Row {
+    const char* name;
+    std::function<void()> command;
+    std::string chosen;
+    std::string written;
+    std::string old;
+    std::string saved;
+    std::string_view lead;
+  } rows[] = {
+      {"Save Undo", [&] { core.cmdSaveUndo_Click(); }, homeDir + "/batch", homeDir + "/BATCH.und",
+       oldUndo, crlf(journal), text::kSaveUndoFailed},
+      {"Save list", [&] { core.frmUnname().cmdSave_Click(); }, homeDir + "/list.txt",
+       homeDir + "/list.txt", oldList, crlf(failures), text::kSaveListFailed},
+  };
+  const std::string journalBytes = readFile(homeDir + "/undolist");
+  fillLeaving(0);
+  ASSERT_FALSE(HasFatalFailure());
+  const Lines full = listDir(homeDir);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    windows.boxes.clear();
+    windows.dialogAnswers = {row.chosen};
+    EXPECT_NO_THROW(row.command());
+    EXPECT_EQ(readFile(row.written), row.old) << "the old file was changed";
+    EXPECT_EQ(listDir(homeDir), full) << "a temporary file was left";
+    ASSERT_FALSE(windows.boxes.empty());
+    const MessageBoxCall& told = windows.boxes.back();
+    EXPECT_EQ(told.title, "OOPS !");
+    EXPECT_TRUE(told.prompt.starts_with(row.lead)) << told.prompt;
+    EXPECT_NE(told.prompt.find(row.written), std::string::npos) << told.prompt;
+    EXPECT_NE(told.prompt.find(std::strerror(ENOSPC)), std::string::npos) << told.prompt;
+    EXPECT_EQ(readFile(homeDir + "/undolist"), journalBytes);
+    EXPECT_EQ(readFile(homeDir + "/unnameable"), crlf(failures));
+  }
+
+  ASSERT_EQ(::unlink((homeDir + "/filler").c_str()), 0);
+  Lines roomy = full;
+  roomy.erase(std::find(roomy.begin(), roomy.end(), "filler"));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " with room again");
+    windows.boxes.clear();
+    windows.dialogAnswers = {row.chosen};
+    row.command();
+    EXPECT_EQ(readFile(row.written), row.saved);
+    EXPECT_EQ(listDir(homeDir), roomy);
+    ASSERT_FALSE(windows.boxes.empty());
+    EXPECT_NE(windows.boxes.back().title, "OOPS !") << windows.boxes.back().prompt;
   }
 }
 

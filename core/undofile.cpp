@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "undofile.h"
+
+#include <algorithm>
+
+#include "texts.h"
+
+namespace quorbix {
+
+namespace {
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+UndoFile refused(std::string problem) {
+  UndoFile file;
+  file.problem = std::move(problem);
+  return file;
+}
+
+}  // namespace
+
+UndoFile parseUndoFile(std::string_view bytes) {
+  if (bytes.size() > kUndoMostFileBytes) return refused(std::string(text::kUndoFileTooLarge));
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+
+  // The lines are measured where they lie in `bytes`, and copied only once all are known
+  // good, so a file refused for one long line or for many lines costs no memory of its own.
+  // A line ends as in the working files: at a CR, with an LF right after it, or at a lone LF.
+  std::vector<std::string_view> views;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const auto rest = bytes.substr(pos);
+    const auto length =
+        static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), isLineEnd) - rest.begin());
+    const std::size_t most = views.empty() ? kUndoMostDirLineBytes : kUndoMostEntryLineBytes;
+    if (length > most) {
+      return refused(std::string(text::kUndoLineTooLongStart) + std::to_string(views.size() + 1) +
+                     std::string(text::kUndoLineTooLongEnd));
+    }
+    if (views.size() == kUndoMostEntries + 1) {
+      return refused(std::string(text::kUndoFileTooManyLines));
+    }
+    views.push_back(rest.substr(0, length));
+    pos += length + 1;
+    if (length < rest.size() && rest[length] == '\r' && length + 1 < rest.size() &&
+        rest[length + 1] == '\n') {
+      ++pos;
+    }
+  }
+  if (views.empty()) return refused(std::string(text::kUndoFileEmpty));
+  if (views.front().empty()) return refused(std::string(text::kUndoFileNoDirLine));
+
+  UndoFile file;
+  file.lines.assign(views.begin(), views.end());
+  file.unended = !isLineEnd(bytes.back());
+  return file;
+}
+
+}  // namespace quorbix

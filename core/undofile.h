@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An undo file as Undo Previous reads it: its bytes taken apart into lines, and refused when
+// no batch could have written them. A batch has at most 32767 files, each name at most
+// 255 bytes (NAME_MAX) and its directory at most 4096 (PATH_MAX), so an undo file has a
+// largest size and a longest line; a file beyond them is the wrong file, and is refused
+// before a line of it is kept.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorbix {
+
+inline constexpr std::size_t kUndoMostEntries = 32767;
+inline constexpr std::size_t kUndoMostNameBytes = 255;
+// The first line: the batch directory.
+inline constexpr std::size_t kUndoMostDirLineBytes = 4096;
+// Every other line: a new name, " > " and an old name.
+inline constexpr std::size_t kUndoMostEntryLineBytes = 2 * kUndoMostNameBytes + 3;
+// A UTF-8 byte-order mark, which an editor may put before the first line.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The largest undo file of a batch, CR LF after every line, with a byte-order mark before it.
+inline constexpr std::size_t kUndoMostFileBytes = kByteOrderMark.size() + kUndoMostDirLineBytes +
+                                                  2 +
+                                                  kUndoMostEntries * (kUndoMostEntryLineBytes + 2);
+
+struct UndoFile {
+  // The directory line first, then one line per rename; empty when `problem` is set.
+  std::vector<std::string> lines;
+  // The last line has no line end: the file may have been cut off in it.
+  bool unended = false;
+  // Why the bytes are no undo file, a sentence for the user; empty when they are one. Whether
+  // the directory line names a directory is for the caller to find out.
+  std::string problem;
+};
+
+// The undo file that `bytes` hold, in the working files' line form (linereader.h), a
+// byte-order mark before the first line passed over.
+UndoFile parseUndoFile(std::string_view bytes);
+
+}  // namespace quorbix
