@@ -16,8 +16,12 @@ std::vector<std::uint32_t> batchOrder(std::span<const std::optional<NamePair>> p
   std::unordered_map<std::string_view, std::uint32_t> byOldName;
   byOldName.reserve(n);
   // Names that can never be renamed tie no entry to another.
+  // An entry whose new name equals its old one moves nothing: it neither frees a name nor
+  // waits for one, or an entry giving that name would wait for it instead of the entry that
+  // really moves the file away.
   auto renameable = [&](std::uint32_t i) {
-    return pairs[i] && isPlainName(pairs[i]->oldName) && isPlainName(pairs[i]->newName);
+    return pairs[i] && isPlainName(pairs[i]->oldName) && isPlainName(pairs[i]->newName) &&
+           pairs[i]->oldName != pairs[i]->newName;
   };
   for (std::uint32_t i = 0; i < n; ++i) {
     if (renameable(i)) byOldName.emplace(pairs[i]->oldName, i);

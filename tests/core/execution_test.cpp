@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include "corefixture.h"
 #include "shownamesform.h"
 #include "stop.h"
+#include "texts.h"
 #include "unnameform.h"
 
 namespace quorbix::test {
@@ -636,6 +638,294 @@ TEST_F(CoreFixture, NewNameHoldingTheSeparatorFailsBeforeItsUndoLine) {
   EXPECT_EQ(readFile(home / "unnameable"), crlf({"a > b.txt > x", "a > y >"}));
   EXPECT_EQ(readFile(home / "b.txt"), "B");
   EXPECT_EQ(readFile(home / "ok"), "A");
+}
+
+}  // namespace
+}  // namespace quorbix::test
+
+namespace quorbix::test {
+namespace {
+
+// The whole way a user goes: files picked in the file list, the Rename command, OK in the
+// confirmation window, then UNDO answered Yes and OK again. Each case gets a program of its
+// own in a fresh temporary directory.
+struct Desk {
+  Desk() {
+    ::mkdir(batch.c_str(), 0755);
+    core.Form_Load();
+    windows.dir = batch;
+  }
+  static std::string bytesOf(const std::string& name) { return "content of " + name; }
+  void make(const Lines& names) {
+    for (const auto& n : names) writeFile(batch + "/" + n, bytesOf(n));
+  }
+  // Every file of the batch directory listed, those in `picked` selected, and renamed with
+  // the template `tmpl` and one digit: the confirmation window is left loaded.
+  void renameCommand(const Lines& picked, const std::string& tmpl) {
+    windows.showFiles(listDir(batch), picked);
+    windows.txtName = tmpl;
+    windows.combo = "1";
+    core.cmdRename_Click();
+  }
+  // A list written by hand reaches the confirmation window as any undo file does, through
+  // Undo Previous, which takes the batch directory from its first line.
+  void loadList(const Lines& lines) {
+    Lines file = {batch + "/"};
+    file.insert(file.end(), lines.begin(), lines.end());
+    writeFile(home / "list.und", crlf(file));
+    windows.dialogAnswers = {home / "list.und"};
+    core.Cmdundoprev_Click();
+  }
+  // The problems shown beside each entry, in the order shown.
+  std::vector<std::pair<std::string, std::string>> marks() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (std::size_t i = 0; i < windows.shownames->entries.size(); ++i) {
+      out.emplace_back(windows.shownames->entries[i], windows.shownames->problems[i]);
+    }
+    return out;
+  }
+  Lines problems() const { return windows.shownames->problems; }
+  // The failures of the batch just run, each with its reason, from "unnameable" onwards.
+  std::vector<std::pair<std::string, std::string>> failures() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (windows.unname == nullptr) return out;
+    for (std::size_t i = 0; i < windows.unname->items.size(); ++i) {
+      out.emplace_back(windows.unname->items[i], windows.unname->reasons[i]);
+    }
+    return out;
+  }
+  // Answers the UNDO question Yes and presses OK, the failure window of the batch before
+  // closed with its OK first, so that it shows the failures of the UNDO alone.
+  void undo() {
+    if (core.unnameLoaded()) core.frmUnname().cmdOk_Click();
+    core.cmdUndo_Click();
+    ASSERT_TRUE(core.shownamesLoaded());
+    undoMarks = problems();
+    core.frmShownames().cmdOk_Click();
+  }
+  // Each name of the batch directory holds the bytes of the file named in `from`.
+  void expectHolding(const std::map<std::string, std::string>& from) const {
+    Lines names;
+    for (const auto& [now, was] : from) names.push_back(now);
+    EXPECT_EQ(listDir(batch), names);
+    for (const auto& [now, was] : from) {
+      EXPECT_EQ(readFile(batch + "/" + now), bytesOf(was)) << now << " holds the bytes of " << was;
+    }
+  }
+  std::string undolist() const { return readFile(home / "undolist"); }
+
+  TempDir home;
+  std::string batch = home / "batch";
+  FakeWindows windows;
+  PosixFileOps files;
+  MainForm core{windows, windows, windows, files};
+  Lines undoMarks;  // the marks of the confirmation window that UNDO loaded
+};
+
+Lines nothingMarked(std::size_t n) { return Lines(n, std::string()); }
+
+std::map<std::string, std::string> unchanged(const Lines& names) {
+  std::map<std::string, std::string> same;
+  for (const auto& n : names) same[n] = n;
+  return same;
+}
+
+struct RenumberRow {
+  const char* name;
+  Lines files;    // all of them in the batch directory, in the order listed
+  Lines picked;   // selected, numbered from 1 in that order
+  Lines renlist;  // the batch the Rename command lists
+  std::map<std::string, std::string> after;  // each name then, with the name it had before
+  Lines undolist;                            // the renames in the order they were made
+  Lines failures;
+  Lines undone;  // the journal of the UNDO batch, again in the order its renames were made
+};
+
+// A new name that is the old name of another file of the batch waits until that file has
+// moved, so renumbering works either way, and UNDO, whose chain runs the other way, restores
+// every name it changed.
+TEST(WholeBatch, RenumberingEitherWayAndItsUndoRestoreEveryName) {
+  const RenumberRow rows[] = {
+      {"renumbering up",
+       {"0.txt", "1.txt", "2.txt"},
+       {"0.txt", "1.txt", "2.txt"},
+       {"0.txt > 1.txt", "1.txt > 2.txt", "2.txt > 3.txt"},
+       {{"1.txt", "0.txt"}, {"2.txt", "1.txt"}, {"3.txt", "2.txt"}},
+       {"3.txt > 2.txt", "2.txt > 1.txt", "1.txt > 0.txt"},
+       {},
+       {"0.txt > 1.txt", "1.txt > 2.txt", "2.txt > 3.txt"}},
+      {"renumbering down",
+       {"2.txt", "3.txt", "4.txt"},
+       {"2.txt", "3.txt", "4.txt"},
+       {"2.txt > 1.txt", "3.txt > 2.txt", "4.txt > 3.txt"},
+       {{"1.txt", "2.txt"}, {"2.txt", "3.txt"}, {"3.txt", "4.txt"}},
+       {"1.txt > 2.txt", "2.txt > 3.txt", "3.txt > 4.txt"},
+       {},
+       {"4.txt > 3.txt", "3.txt > 2.txt", "2.txt > 1.txt"}},
+      {"renumbering up, five files",
+       {"0.txt", "1.txt", "2.txt", "3.txt", "4.txt"},
+       {"0.txt", "1.txt", "2.txt", "3.txt", "4.txt"},
+       {"0.txt > 1.txt", "1.txt > 2.txt", "2.txt > 3.txt", "3.txt > 4.txt", "4.txt > 5.txt"},
+       {{"1.txt", "0.txt"},
+        {"2.txt", "1.txt"},
+        {"3.txt", "2.txt"},
+        {"4.txt", "3.txt"},
+        {"5.txt", "4.txt"}},
+       {"5.txt > 4.txt", "4.txt > 3.txt", "3.txt > 2.txt", "2.txt > 1.txt", "1.txt > 0.txt"},
+       {},
+       {"0.txt > 1.txt", "1.txt > 2.txt", "2.txt > 3.txt", "3.txt > 4.txt", "4.txt > 5.txt"}},
+      {"renumbering down into a gap and along a chain",
+       {"3.jpg", "4.jpg", "6.jpg"},
+       {"3.jpg", "4.jpg", "6.jpg"},
+       {"3.jpg > 1.jpg", "4.jpg > 2.jpg", "6.jpg > 3.jpg"},
+       {{"1.jpg", "3.jpg"}, {"2.jpg", "4.jpg"}, {"3.jpg", "6.jpg"}},
+       {"1.jpg > 3.jpg", "2.jpg > 4.jpg", "3.jpg > 6.jpg"},
+       {},
+       {"6.jpg > 3.jpg", "3.jpg > 1.jpg", "4.jpg > 2.jpg"}},
+      // 2.txt is not in the batch: the far end of the chain stays blocked, so every link
+      // behind it fails, and nothing moves.
+      {"renumbering up onto a file left out",
+       {"0.txt", "1.txt", "2.txt"},
+       {"0.txt", "1.txt"},
+       {"0.txt > 1.txt", "1.txt > 2.txt"},
+       {{"0.txt", "0.txt"}, {"1.txt", "1.txt"}, {"2.txt", "2.txt"}},
+       {},
+       {"1.txt > 2.txt", "0.txt > 1.txt"},
+       {}},
+  };
+  for (const RenumberRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Desk desk;
+    desk.make(row.files);
+    desk.renameCommand(row.picked, "#");
+    EXPECT_EQ(readFile(desk.home / "renlist"), crlf(row.renlist));
+    ASSERT_TRUE(desk.core.shownamesLoaded());
+    // The marks foresee exactly the failures that follow.
+    Lines marked;
+    for (const auto& [entry, problem] : desk.marks()) {
+      if (!problem.empty()) marked.push_back(entry.substr(text::kRenamePrefix.size()));
+    }
+    Lines failing = row.failures;
+    std::sort(failing.begin(), failing.end());
+    EXPECT_EQ(marked, failing);
+
+    desk.core.frmShownames().cmdOk_Click();
+    desk.expectHolding(row.after);
+    EXPECT_EQ(desk.undolist(), crlf(row.undolist));
+    EXPECT_EQ(readFile(desk.home / "unnameable"), crlf(row.failures));
+
+    desk.undo();
+    EXPECT_EQ(desk.undoMarks, nothingMarked(row.undolist.size()));
+    desk.expectHolding(unchanged(row.files));
+    EXPECT_EQ(desk.undolist(), crlf(row.undone));
+    EXPECT_EQ(desk.failures(), (std::vector<std::pair<std::string, std::string>>{}))
+        << "UNDO restores every name";
+  }
+}
+
+enum class Removed { kBeforeRename, kBeforeOk };
+
+// 0.txt and 1.txt renumbered up, while 1.txt goes away: the file 0.txt becomes 1.txt, and
+// under that name it is not taken for the 1.txt the list meant and renamed on to 2.txt.
+TEST(WholeBatch, FileRenamedOnceWhenTheFileAheadOfItIsGone) {
+  const struct {
+    const char* name;
+    Removed when;
+    Lines marks;  // beside "0.txt > 1.txt" and "1.txt > 2.txt"
+  } rows[] = {
+      {"gone after the selection, before Rename",
+       Removed::kBeforeRename,
+       {"", "1.txt" + std::string(text::kReasonGone)}},
+      {"gone after the confirmation window loaded, before OK", Removed::kBeforeOk, {"", ""}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Desk desk;
+    desk.make({"0.txt", "1.txt"});
+    desk.windows.showFiles({"0.txt", "1.txt"}, {"0.txt", "1.txt"});
+    if (row.when == Removed::kBeforeRename) ::unlink((desk.batch + "/1.txt").c_str());
+    desk.windows.txtName = "#";
+    desk.windows.combo = "1";
+    desk.core.cmdRename_Click();
+    EXPECT_EQ(readFile(desk.home / "renlist"), crlf({"0.txt > 1.txt", "1.txt > 2.txt"}));
+    ASSERT_TRUE(desk.core.shownamesLoaded());
+    EXPECT_EQ(desk.problems(), row.marks);
+    if (row.when == Removed::kBeforeOk) ::unlink((desk.batch + "/1.txt").c_str());
+
+    desk.core.frmShownames().cmdOk_Click();
+    desk.expectHolding({{"1.txt", "0.txt"}});
+    EXPECT_EQ(desk.undolist(), "1.txt > 0.txt\r\n") << "one rename, made once";
+    EXPECT_EQ(desk.failures(), (std::vector<std::pair<std::string, std::string>>{
+                                   {"1.txt > 2.txt", "1.txt" + std::string(text::kReasonGone)}}));
+
+    desk.undo();
+    desk.expectHolding({{"0.txt", "0.txt"}});
+    EXPECT_EQ(desk.failures(), (std::vector<std::pair<std::string, std::string>>{}));
+  }
+}
+
+struct ListRow {
+  const char* name;
+  Lines files;
+  Lines lines;
+  std::vector<std::pair<std::string, std::string>> marks;  // entry and problem, as shown
+  std::map<std::string, std::string> after;
+  std::vector<std::pair<std::string, std::string>> failures;  // line and reason
+};
+
+// A list that would move one file twice, or swap two files, is marked before OK as it then
+// fails; UNDO brings back whatever it did rename.
+TEST(WholeBatch, ListThatWouldRenameAFileTwiceOrSwapIsMarkedAndFails) {
+  const std::string twice(text::kReasonRenamedInBatch);
+  const ListRow rows[] = {
+      {"rotation through a free name",
+       {"a", "b"},
+       {"a > t", "b > a", "t > b"},
+       {{"Rename a > t", ""}, {"Rename b > a", ""}, {"Rename t > b", "t" + twice}},
+       {{"a", "b"}, {"t", "a"}},
+       {{"t > b", "t" + twice}}},
+      {"name freed and taken back",
+       {"a", "b"},
+       {"a > x", "b > a", "x > a"},
+       {{"Rename a > x", ""}, {"Rename b > a", ""}, {"Rename x > a", "x" + twice}},
+       {{"a", "b"}, {"x", "a"}},
+       {{"x > a", "x" + twice}}},
+      {"swap",
+       {"a", "b"},
+       {"a > b", "b > a"},
+       {{"Rename a > b", "A file named b already exists."},
+        {"Rename b > a", "A file named a already exists."}},
+       {{"a", "a"}, {"b", "b"}},
+       {{"a > b", "A file named b already exists."}, {"b > a", "A file named a already exists."}}},
+      {"cycle of three",
+       {"a", "b", "c"},
+       {"b > c", "c > a", "a > b"},
+       {{"Rename a > b", "A file named b already exists."},
+        {"Rename b > c", "A file named c already exists."},
+        {"Rename c > a", "A file named a already exists."}},
+       {{"a", "a"}, {"b", "b"}, {"c", "c"}},
+       {{"b > c", "A file named c already exists."},
+        {"c > a", "A file named a already exists."},
+        {"a > b", "A file named b already exists."}}},
+  };
+  for (const ListRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Desk desk;
+    desk.make(row.files);
+    desk.loadList(row.lines);
+    ASSERT_TRUE(desk.core.shownamesLoaded());
+    EXPECT_EQ(desk.marks(), row.marks);
+
+    desk.core.frmShownames().cmdOk_Click();
+    desk.expectHolding(row.after);
+    EXPECT_EQ(desk.failures(), row.failures);
+    ASSERT_NE(desk.windows.unname, nullptr);
+    EXPECT_TRUE(desk.windows.unnameShown);
+
+    desk.undo();
+    desk.expectHolding(unchanged(row.files));
+    EXPECT_EQ(desk.failures(), (std::vector<std::pair<std::string, std::string>>{}));
+  }
 }
 
 }  // namespace

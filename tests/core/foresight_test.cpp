@@ -268,6 +268,26 @@ const BatchRow kBatchRows[] = {
     {"chain listed the other way", {"a", "b"}, {"a > b", "b > c"}, {{}, {}}},
     {"renumbering up", {"1", "2", "3"}, {"1 > 2", "2 > 3", "3 > 4"}, {{}, {}, {}}},
     {"renumbering down", {"2", "3", "4"}, {"2 > 1", "3 > 2", "4 > 3"}, {{}, {}, {}}},
+    {"renumbering up, five",
+     {"1", "2", "3", "4", "5"},
+     {"1 > 2", "2 > 3", "3 > 4", "4 > 5", "5 > 6"},
+     {{}, {}, {}, {}, {}}},
+    {"renumbering up, listed out of order",
+     {"1", "2", "3"},
+     {"2 > 3", "3 > 4", "1 > 2"},
+     {{}, {}, {}}},
+    {"renumbering up onto a file left out",
+     {"1", "2", "3"},
+     {"1 > 2", "2 > 3"},
+     {{EEXIST}, {EEXIST}}},
+    {"two chains interleaved",
+     {"1", "2", "a", "b"},
+     {"1 > 2", "a > b", "2 > 3", "b > c"},
+     {{}, {}, {}, {}}},
+    {"chain whose first old name comes twice",
+     {"a", "b"},
+     {"a > b", "b > c", "a > d"},
+     {{}, {}, {ENOENT}}},
     {"chain with its middle gone", {"0", "2"}, {"0 > 1", "1 > 2", "2 > 3"}, {{}, {ENOENT}, {}}},
     {"renamed twice: the source gone after the selection",
      {"0"},
@@ -355,8 +375,125 @@ std::string rowName(const ::testing::TestParamInfo<BatchRow>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Batches, ForeseenAgainstOk, ::testing::ValuesIn(kBatchRows), rowName);
 
+// The order a batch runs in, on its own. Each row gives the lines and the indices in the
+// order they are carried out.
+struct OrderRow {
+  const char* name;
+  Lines lines;
+  std::vector<std::uint32_t> order;
+};
+
+TEST(BatchOrder, EachEntryAfterTheOneWhoseOldNameItTakes) {
+  const OrderRow rows[] = {
+      {"no batch", {}, {}},
+      {"no ties: the order of the list", {"b > y", "a > x", "c > z"}, {0, 1, 2}},
+      {"chain up: its far end first", {"1 > 2", "2 > 3", "3 > 4"}, {2, 1, 0}},
+      {"chain down: as listed", {"2 > 1", "3 > 2", "4 > 3"}, {0, 1, 2}},
+      {"chain up of five", {"1 > 2", "2 > 3", "3 > 4", "4 > 5", "5 > 6"}, {4, 3, 2, 1, 0}},
+      {"chain listed out of order", {"2 > 3", "0 > 1", "1 > 2"}, {0, 2, 1}},
+      {"chain reached from its middle", {"2 > 3", "3 > 4", "1 > 2"}, {1, 0, 2}},
+      {"two chains interleaved", {"1 > 2", "a > b", "2 > 3", "b > c"}, {2, 0, 3, 1}},
+      {"chains apart keep their places", {"x > y", "1 > 2", "p > q", "2 > 3"}, {0, 3, 1, 2}},
+      {"swap in list order", {"a > b", "b > a"}, {0, 1}},
+      {"cycle of three in list order", {"a > b", "b > c", "c > a"}, {0, 1, 2}},
+      // The walk meets these in the order 0, 2, 1; the cycle still goes as listed.
+      {"cycle walked against the list", {"b > a", "c > b", "a > c"}, {0, 1, 2}},
+      {"chain into a swap: the swap first", {"c > a", "a > b", "b > a"}, {1, 2, 0}},
+      {"chain into a cycle listed after it",
+       {"x > a", "p > q", "a > b", "b > c", "c > a"},
+       {2, 3, 4, 0, 1}},
+      {"chain into a cycle listed before it", {"a > b", "b > a", "x > a"}, {0, 1, 2}},
+      {"rotation through a free name", {"a > t", "b > a", "t > b"}, {0, 1, 2}},
+      // The first entry with an old name is the one that moves it, so only that one is
+      // waited for.
+      {"duplicate old names: the first is waited for", {"x > a", "a > y", "a > z"}, {1, 0, 2}},
+      {"duplicate old names: the second waits for nothing", {"a > b", "a > c", "b > d"}, {2, 0, 1}},
+      {"duplicate old names, one of them further on in the chain",
+       {"a > b", "b > c", "b > d"},
+       {1, 0, 2}},
+      {"same name kept", {"a > a", "b > b"}, {0, 1}},
+      // An entry that renames nothing frees no name: the taker waits for the real mover.
+      {"same name beside a chain", {"sub > sub", "sub > y", "b > sub"}, {0, 1, 2}},
+      {"same name after its taker", {"x > sub", "sub > sub", "sub > y"}, {2, 0, 1}},
+      {"lines without \" > \" tie nothing", {"junk", "1 > 2", "", "2 > 3"}, {0, 3, 1, 2}},
+      // Such a rename fails anyway: waiting for it would only move its neighbour later.
+      {"old name not plain", {"q > a/b", "a/b > z"}, {0, 1}},
+      {"new name not plain", {"q > r", "r > ."}, {0, 1}},
+      {"new name empty", {"q > r", "r > "}, {0, 1}},
+      {"old name a parent", {"q > ..", ".. > z"}, {0, 1}},
+  };
+  for (const OrderRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(batchOrder(splitAll(row.lines)), row.order);
+  }
+}
+
+// Whatever the lines: every index exactly once, and an entry that waits for another comes
+// after it, unless both lie on one cycle, whose entries keep the order of the list.
+TEST(BatchOrder, EveryEntryOnceAndAfterTheOneItWaitsFor) {
+  static const Lines kNames = {"a", "b", "c", "d", "e", "f", "g", "x/y", ""};
+  std::mt19937 rng(7);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  for (int round = 0; round < 2000; ++round) {
+    Lines lines;
+    for (std::size_t n = pick(12); n > 0; --n) {
+      if (pick(10) == 0) {
+        lines.push_back("no pair");
+      } else {
+        lines.push_back(kNames[pick(kNames.size())] + " > " + kNames[pick(kNames.size())]);
+      }
+    }
+    std::string trace = "lines";
+    for (const auto& l : lines) trace += " [" + l + "]";
+    SCOPED_TRACE(trace);
+    const auto pairs = splitAll(lines);
+    const std::vector<std::uint32_t> order = batchOrder(pairs);
+    ASSERT_EQ(order.size(), lines.size());
+    std::vector<std::size_t> at(lines.size(), SIZE_MAX);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      ASSERT_LT(order[k], lines.size());
+      ASSERT_EQ(at[order[k]], SIZE_MAX) << "index " << order[k] << " twice";
+      at[order[k]] = k;
+    }
+    // What each entry waits for, worked out the slow way.
+    auto plain = [&](std::size_t i) {
+      return pairs[i] && isPlainName(pairs[i]->oldName) && isPlainName(pairs[i]->newName) &&
+             pairs[i]->oldName != pairs[i]->newName;
+    };
+    std::vector<std::size_t> waitsFor(lines.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!plain(i)) continue;
+      for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (plain(j) && pairs[j]->oldName == pairs[i]->newName) {
+          if (j != i) waitsFor[i] = j;
+          break;
+        }
+      }
+    }
+    auto onOneCycle = [&](std::size_t i, std::size_t j) {
+      for (std::size_t k = waitsFor[j], steps = 0; k != SIZE_MAX && steps <= lines.size();
+           k = waitsFor[k], ++steps) {
+        if (k == i) return true;
+      }
+      return false;
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::size_t j = waitsFor[i];
+      if (j == SIZE_MAX) continue;
+      if (onOneCycle(i, j)) {
+        EXPECT_EQ(at[i] < at[j], i < j) << lines[i] << " and " << lines[j] << " on one cycle";
+      } else {
+        EXPECT_GT(at[i], at[j]) << lines[i] << " waits for " << lines[j];
+      }
+    }
+    if (HasFailure()) return;
+  }
+}
+
 // Random small batches over random directories. The names come from a small alphabet, so
-// that doubled new names, chains, swaps and names taken by directories come up often.
+// that doubled new names, chains, swaps and names taken by directories come up often; most
+// batches hold a chain of 2 to 5 links besides, run up or down, listed in any order,
+// sometimes closed into a cycle, its files there or not.
 class RandomBatches : public ::testing::Test {
  protected:
   struct Case {
@@ -387,7 +524,42 @@ class RandomBatches : public ::testing::Test {
       c.lines.push_back(oldName + " > " + (pick(8) == 0 ? oldName : anyName()));
     }
     c.mode = anyMode ? kModes[pick(std::size(kModes))] : 0755;
+    if (pick(4) != 0) addChain(c, pick);
     return c;
+  }
+
+  // A chain "n1 > n2", "n2 > n3", ... of 2 to 5 links over numbered names and a few of the
+  // alphabet's, each line put anywhere among the others.
+  template <typename Pick>
+  static void addChain(Case& c, Pick& pick) {
+    static const Lines kLinks = {"1", "2", "3", "4", "5", "6", "a", "b", "A"};
+    Lines names;
+    const std::size_t links = 2 + pick(4);
+    const bool numbered = pick(3) != 0;
+    const std::size_t start = pick(3);
+    while (names.size() < links + 1) {
+      std::string name =
+          numbered ? std::to_string(start + names.size()) : kLinks[pick(kLinks.size())];
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    if (numbered && pick(2) == 0) std::reverse(names.begin(), names.end());  // down
+    if (pick(5) == 0) names.back() = names.front();                          // a cycle
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      // The old names mostly there, so that the chain runs, and its far end mostly free: a
+      // name missing or taken is what breaks it.
+      const bool farEnd = i + 1 == names.size();
+      if ((farEnd ? pick(4) == 0 : pick(5) != 0) && !hasEntry(c, names[i])) {
+        c.entries.push_back(names[i]);
+      }
+      if (farEnd) break;
+      const auto at = c.lines.begin() + static_cast<std::ptrdiff_t>(pick(c.lines.size() + 1));
+      c.lines.insert(at, names[i] + " > " + names[i + 1]);
+    }
+  }
+
+  static bool hasEntry(const Case& c, const std::string& name) {
+    return std::find(c.entries.begin(), c.entries.end(), name) != c.entries.end() ||
+           std::find(c.entries.begin(), c.entries.end(), name + "/") != c.entries.end();
   }
 
   void runSeeds(unsigned first, unsigned count, bool unprivileged) {
@@ -599,6 +771,8 @@ TEST(FailureReason, SaysWhyInPlainWords) {
       {"a.jpg > pic1.jpg", EEXIST, false, "A file named pic1.jpg already exists."},
       {"b.jpg > pic1.jpg", EEXIST, true, "pic1.jpg is the new name of an earlier entry too."},
       {"a.jpg > pic1.jpg", ENOENT, false, "a.jpg is no longer in this directory."},
+      {"t > b", kRenamedInBatch, false,
+       "t is a name this batch has just given to another file, which is not renamed twice."},
       {"a.jpg > x >", kNameNotAllowed, false, "This new name is not allowed here."},
       {"a.jpg to b.jpg", kNotAPair, false,
        "This line is not an old name and a new name with \" > \" between them."},

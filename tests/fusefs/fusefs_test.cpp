@@ -122,6 +122,55 @@ TEST_P(FuseFs, BatchAndItsUndoRestoreNamesAndBytes) {
   for (const auto& n : before) EXPECT_EQ(bytesShownAs(shown({n})[0]), bytesOf(n)) << n;
 }
 
+// Renumbering through the Rename command, where the new name of each file is the old name of
+// the next: the batch moves the far end of the chain first, whichever way it runs, and UNDO
+// runs the chain back the other way. FAT has neither a no-replace rename nor hard links, so
+// each rename there is a check followed by a plain rename.
+TEST_P(FuseFs, RenumberingEitherWayAndItsUndoKeepEveryFilesBytes) {
+  const struct {
+    const char* name;
+    Lines before;
+    Lines after;  // the new name of each file of `before`
+    Lines undolist;
+  } rows[] = {
+      {"up",
+       {"0.txt", "1.txt", "2.txt", "3.txt"},
+       {"1.txt", "2.txt", "3.txt", "4.txt"},
+       {"4.txt > 3.txt", "3.txt > 2.txt", "2.txt > 1.txt", "1.txt > 0.txt"}},
+      {"down",
+       {"2.txt", "3.txt", "4.txt", "5.txt"},
+       {"1.txt", "2.txt", "3.txt", "4.txt"},
+       {"1.txt > 2.txt", "2.txt > 3.txt", "3.txt > 4.txt", "4.txt > 5.txt"}},
+  };
+  windows.dir = batch;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const auto& n : onDisk()) ASSERT_EQ(::unlink((batch + "/" + n).c_str()), 0);
+    make(row.before);
+    windows.showFiles(onDisk(), row.before);
+    windows.txtName = "#";
+    windows.combo = "1";
+    core.cmdRename_Click();
+    ASSERT_TRUE(core.shownamesLoaded());
+    EXPECT_EQ(windows.shownames->problems, Lines(row.before.size())) << "nothing marked";
+    core.frmShownames().cmdOk_Click();
+    EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
+    EXPECT_EQ(onDisk(), shown(row.after));
+    for (std::size_t i = 0; i < row.before.size(); ++i) {
+      EXPECT_EQ(bytesShownAs(row.after[i]), bytesOf(row.before[i])) << row.after[i];
+    }
+    EXPECT_EQ(readFile(home / "undolist"), crlf(row.undolist));
+
+    core.cmdUndo_Click();
+    ASSERT_TRUE(core.shownamesLoaded());
+    EXPECT_EQ(windows.shownames->problems, Lines(row.before.size())) << "nothing marked";
+    core.frmShownames().cmdOk_Click();
+    EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
+    EXPECT_EQ(onDisk(), shown(row.before));
+    for (const auto& n : row.before) EXPECT_EQ(bytesShownAs(n), bytesOf(n)) << n;
+  }
+}
+
 TEST_P(FuseFs, TargetThatDiffersInCaseOnlyIsNeverReplaced) {
   make({"a.jpg", "b.jpg"});
   runBatch({"a.jpg > B.JPG"});
