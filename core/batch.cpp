@@ -137,7 +137,8 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
     // the file it renamed, not the one the list meant, and renaming it on would leave an undo
     // journal that cannot bring it back.
     oldName.assign(pair->oldName);
-    if (given.count(oldName) != 0) {
+    // An entry that keeps its name renames nothing, so it may name a file this batch gave.
+    if (oldName != newname && given.count(oldName) != 0) {
       failure(kRenamedInBatch);
       continue;
     }

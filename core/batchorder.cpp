@@ -16,22 +16,26 @@ std::vector<std::uint32_t> batchOrder(std::span<const std::optional<NamePair>> p
   std::unordered_map<std::string_view, std::uint32_t> byOldName;
   byOldName.reserve(n);
   // Names that can never be renamed tie no entry to another.
-  // An entry whose new name equals its old one moves nothing: it neither frees a name nor
-  // waits for one, or an entry giving that name would wait for it instead of the entry that
-  // really moves the file away.
-  auto renameable = [&](std::uint32_t i) {
-    return pairs[i] && isPlainName(pairs[i]->oldName) && isPlainName(pairs[i]->newName) &&
-           pairs[i]->oldName != pairs[i]->newName;
+  auto plain = [&](std::uint32_t i) {
+    return pairs[i] && isPlainName(pairs[i]->oldName) && isPlainName(pairs[i]->newName);
   };
+  // An entry whose new name equals its old one moves nothing, so it frees no name: it only
+  // needs its file there, and waits instead for the entry that gives its name, if any (the
+  // undo of "x > sub" after "sub > y" holds "sub > sub" only once "y > sub" has run).
+  auto same = [&](std::uint32_t i) { return pairs[i]->oldName == pairs[i]->newName; };
+  std::unordered_map<std::string_view, std::uint32_t> byNewName;
   for (std::uint32_t i = 0; i < n; ++i) {
-    if (renameable(i)) byOldName.emplace(pairs[i]->oldName, i);
+    if (!plain(i) || same(i)) continue;
+    byOldName.emplace(pairs[i]->oldName, i);
+    byNewName.emplace(pairs[i]->newName, i);
   }
   // The entry each entry waits for: the one whose old name is its new name.
   std::vector<std::uint32_t> waitsFor(n, kNone);
   for (std::uint32_t i = 0; i < n; ++i) {
-    if (!renameable(i)) continue;
-    auto found = byOldName.find(pairs[i]->newName);
-    if (found != byOldName.end() && found->second != i) waitsFor[i] = found->second;
+    if (!plain(i)) continue;
+    const auto& names = same(i) ? byNewName : byOldName;
+    auto found = names.find(pairs[i]->newName);
+    if (found != names.end() && found->second != i) waitsFor[i] = found->second;
   }
 
   // Each entry waits for at most one other, so the waits form chains that may end in a

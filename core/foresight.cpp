@@ -170,7 +170,7 @@ Foreseen replayRename(const NamePair& pair, int entry, const DirSnapshot& dir, N
   const std::string_view newName = pair.newName;
   const auto limit = static_cast<std::size_t>(dir.nameMax);
   // As the rename execution checks, before it tries the rename.
-  if (given.count(oldName) != 0) return {kRenamedInBatch};
+  if (oldName != newName && given.count(oldName) != 0) return {kRenamedInBatch};
   if (!isPlainName(oldName) || !isPlainName(newName)) return {EINVAL};
   if (tooLongForAPath(oldName) || tooLongForAPath(newName)) return {ENAMETOOLONG};
   if (dir.searchErrno != 0) return {dir.searchErrno};

@@ -72,7 +72,8 @@ void checkRenamedOnce(const std::vector<std::string>& journal) {
     check(pair.has_value(), "journal line without \" > \": " + line);
     const std::string now(pair->oldName);  // an undo line: new name first
     const std::string was(pair->newName);
-    check(given.count(was) == 0, "a file renamed twice in one batch: " + line);
+    // A line that keeps its name renamed nothing, so its name may be one the batch gave.
+    check(now == was || given.count(was) == 0, "a file renamed twice in one batch: " + line);
     if (now != was) given.insert(now);
   }
 }

@@ -412,8 +412,10 @@ TEST(BatchOrder, EachEntryAfterTheOneWhoseOldNameItTakes) {
        {"a > b", "b > c", "b > d"},
        {1, 0, 2}},
       {"same name kept", {"a > a", "b > b"}, {0, 1}},
-      // An entry that renames nothing frees no name: the taker waits for the real mover.
-      {"same name beside a chain", {"sub > sub", "sub > y", "b > sub"}, {0, 1, 2}},
+      // An entry that renames nothing frees no name: the taker waits for the real mover, and
+      // the entry itself for the one that gives its name.
+      {"same name beside a chain", {"sub > sub", "sub > y", "b > sub"}, {1, 2, 0}},
+      {"same name in the undo of a chain", {"sub > sub", "y > sub", "s2 > b"}, {1, 0, 2}},
       {"same name after its taker", {"x > sub", "sub > sub", "sub > y"}, {2, 0, 1}},
       {"lines without \" > \" tie nothing", {"junk", "1 > 2", "", "2 > 3"}, {0, 3, 1, 2}},
       // Such a rename fails anyway: waiting for it would only move its neighbour later.
@@ -457,14 +459,17 @@ TEST(BatchOrder, EveryEntryOnceAndAfterTheOneItWaitsFor) {
     }
     // What each entry waits for, worked out the slow way.
     auto plain = [&](std::size_t i) {
-      return pairs[i] && isPlainName(pairs[i]->oldName) && isPlainName(pairs[i]->newName) &&
-             pairs[i]->oldName != pairs[i]->newName;
+      return pairs[i] && isPlainName(pairs[i]->oldName) && isPlainName(pairs[i]->newName);
     };
+    auto same = [&](std::size_t i) { return pairs[i]->oldName == pairs[i]->newName; };
     std::vector<std::size_t> waitsFor(lines.size(), SIZE_MAX);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (!plain(i)) continue;
+      // A same-name entry waits for the first entry giving its name; any other for the first
+      // entry moving its new name away. Same-name entries take no part otherwise.
       for (std::size_t j = 0; j < lines.size(); ++j) {
-        if (plain(j) && pairs[j]->oldName == pairs[i]->newName) {
+        if (!plain(j) || same(j)) continue;
+        if ((same(i) ? pairs[j]->newName : pairs[j]->oldName) == pairs[i]->newName) {
           if (j != i) waitsFor[i] = j;
           break;
         }
