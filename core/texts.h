@@ -145,5 +145,20 @@ inline constexpr std::string_view kReasonReadOnly =
 inline constexpr std::string_view kReasonTooLong = "The name is too long for this file system.";
 inline constexpr std::string_view kReasonRefused = "The file system refused the name.";
 inline constexpr std::string_view kReasonSystem = "The system refused the rename: ";
+// What the file system itself refuses, foreseen before OK.
+inline constexpr std::string_view kReasonSticky =
+    "Only the owner of a file may rename it in this folder, and this file belongs to someone "
+    "else.";
+inline constexpr std::string_view kReasonImmutable =
+    "This file is marked immutable or append-only, so the system does not allow it to be "
+    "renamed.";
+inline constexpr std::string_view kReasonTooLongUtf16 =
+    "The name is too long for this file system, which allows 255 characters (counted as it "
+    "stores them).";
+inline constexpr std::string_view kReasonExistsOtherCaseEnd =
+    " already exists in another letter case, which this file system does not tell apart.";
+// A case-only rename that the file system reported done but did not make.
+inline constexpr std::string_view kReasonCaseNotKept =
+    "The file system did not take the new letter case: the file keeps its old name.";
 
 }  // namespace quorbix::text
