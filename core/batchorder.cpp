@@ -19,9 +19,10 @@ std::vector<std::uint32_t> batchOrder(std::span<const std::optional<NamePair>> p
   auto plain = [&](std::uint32_t i) {
     return pairs[i] && isPlainName(pairs[i]->oldName) && isPlainName(pairs[i]->newName);
   };
-  // An entry whose new name equals its old one moves nothing, so it frees no name: it only
-  // needs its file there, and waits instead for the entry that gives its name, if any (the
-  // undo of "x > sub" after "sub > y" holds "sub > sub" only once "y > sub" has run).
+  // An entry whose new name equals its old one moves nothing, so it frees no name; it only
+  // needs its file there. It waits for the entry that gives its name, if any (the undo of
+  // "x > sub" after "sub > y" holds "sub > sub" only once "y > sub" has run); otherwise the
+  // entry that moves its file away waits for it.
   auto same = [&](std::uint32_t i) { return pairs[i]->oldName == pairs[i]->newName; };
   std::unordered_map<std::string_view, std::uint32_t> byNewName;
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -32,10 +33,20 @@ std::vector<std::uint32_t> batchOrder(std::span<const std::optional<NamePair>> p
   // The entry each entry waits for: the one whose old name is its new name.
   std::vector<std::uint32_t> waitsFor(n, kNone);
   for (std::uint32_t i = 0; i < n; ++i) {
-    if (!plain(i)) continue;
-    const auto& names = same(i) ? byNewName : byOldName;
-    auto found = names.find(pairs[i]->newName);
-    if (found != names.end() && found->second != i) waitsFor[i] = found->second;
+    if (!plain(i) || same(i)) continue;
+    auto found = byOldName.find(pairs[i]->newName);
+    if (found != byOldName.end() && found->second != i) waitsFor[i] = found->second;
+  }
+  // A same-name entry goes into the chain of the entry that moves its file away, right
+  // before it, so each entry still waits for one other at most.
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (!plain(i) || !same(i)) continue;
+    if (auto giver = byNewName.find(pairs[i]->newName); giver != byNewName.end()) {
+      waitsFor[i] = giver->second;
+    } else if (auto mover = byOldName.find(pairs[i]->oldName); mover != byOldName.end()) {
+      waitsFor[i] = waitsFor[mover->second];
+      waitsFor[mover->second] = i;
+    }
   }
 
   // Each entry waits for at most one other, so the waits form chains that may end in a

@@ -416,6 +416,7 @@ TEST(BatchOrder, EachEntryAfterTheOneWhoseOldNameItTakes) {
       // the entry itself for the one that gives its name.
       {"same name beside a chain", {"sub > sub", "sub > y", "b > sub"}, {1, 2, 0}},
       {"same name in the undo of a chain", {"sub > sub", "y > sub", "s2 > b"}, {1, 0, 2}},
+      {"same name before the entry moving its file", {"4 > e", "x > y", "4 > 4"}, {2, 0, 1}},
       {"same name after its taker", {"x > sub", "sub > sub", "sub > y"}, {2, 0, 1}},
       {"lines without \" > \" tie nothing", {"junk", "1 > 2", "", "2 > 3"}, {0, 3, 1, 2}},
       // Such a rename fails anyway: waiting for it would only move its neighbour later.
@@ -462,17 +463,30 @@ TEST(BatchOrder, EveryEntryOnceAndAfterTheOneItWaitsFor) {
       return pairs[i] && isPlainName(pairs[i]->oldName) && isPlainName(pairs[i]->newName);
     };
     auto same = [&](std::size_t i) { return pairs[i]->oldName == pairs[i]->newName; };
+    // The first entry, not keeping its name, whose old (or new) name is `name`.
+    auto firstWith = [&](std::string_view name, bool byNew) {
+      for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (plain(j) && !same(j) && (byNew ? pairs[j]->newName : pairs[j]->oldName) == name) {
+          return j;
+        }
+      }
+      return SIZE_MAX;
+    };
     std::vector<std::size_t> waitsFor(lines.size(), SIZE_MAX);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (!plain(i)) continue;
-      // A same-name entry waits for the first entry giving its name; any other for the first
-      // entry moving its new name away. Same-name entries take no part otherwise.
-      for (std::size_t j = 0; j < lines.size(); ++j) {
-        if (!plain(j) || same(j)) continue;
-        if ((same(i) ? pairs[j]->newName : pairs[j]->oldName) == pairs[i]->newName) {
-          if (j != i) waitsFor[i] = j;
-          break;
-        }
+      if (!plain(i) || same(i)) continue;
+      const std::size_t j = firstWith(pairs[i]->newName, false);
+      if (j != i) waitsFor[i] = j;
+    }
+    // A same-name entry comes after the entry giving its name, else right before the entry
+    // moving its file away.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!plain(i) || !same(i)) continue;
+      if (const std::size_t giver = firstWith(pairs[i]->newName, true); giver != SIZE_MAX) {
+        waitsFor[i] = giver;
+      } else if (const std::size_t mover = firstWith(pairs[i]->oldName, false); mover != SIZE_MAX) {
+        waitsFor[i] = waitsFor[mover];
+        waitsFor[mover] = i;
       }
     }
     auto onOneCycle = [&](std::size_t i, std::size_t j) {
