@@ -164,9 +164,10 @@ std::vector<std::string> listFiles(const std::string& dir, std::string_view patt
 }
 
 int readDirNames(int dirfd, std::vector<std::string>& names) {
-  // A copy of the descriptor, so the caller's stays open; the copy shares its position,
-  // which is therefore set back to the start.
-  int fd = ::dup(dirfd);
+  // A descriptor of its own, opened through the caller's, so the caller's stays open and
+  // keeps its position, and an O_PATH descriptor (a directory that can be searched but not
+  // read) is listed wherever the permissions allow.
+  int fd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {

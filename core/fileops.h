@@ -76,8 +76,10 @@ class HistoryFile : public Journal {
 class BatchDir {
  public:
   virtual ~BatchDir() = default;
-  // 0 on success, else the errno of the failure. A name that is empty, ".", "..", or holds
-  // "/" or NUL is refused with EINVAL, so nothing is renamed outside the directory.
+  // 0 on success, else the errno of the failure, or kCaseNotKept (foresight.h) for a
+  // case-only rename the file system reported done but did not make. A name that is empty,
+  // ".", "..", or holds "/" or NUL is refused with EINVAL, so nothing is renamed outside the
+  // directory.
   [[nodiscard]] virtual int rename(const std::string& oldName, const std::string& newName) = 0;
 };
 

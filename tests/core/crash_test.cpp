@@ -155,10 +155,10 @@ TEST_P(Crash, EveryRenamedFileHasItsUndoLine) {
   killedBatchIsUndone(home, batch, kFiles, GetParam());
 }
 
-// The same on a FAT image through fusefat, where every rename is a checked plain rename.
+// The same on a FAT image through fusefat, where every rename goes through a reserved name.
 // Making files there takes long, so the batch is smaller.
 TEST_P(CrashOnFat, EveryRenamedFileHasItsUndoLine) {
-  if (!fuseAvailable()) GTEST_SKIP() << "/dev/fuse is missing: no FAT image can be mounted here";
+  if (!fuseAvailable()) GTEST_SKIP() << "/dev/fuse cannot be opened: no FAT image can be mounted here";
   TempDir home;
   FuseImage fat(home.path(), ImageKind::kFat);
   std::string batch = fat.mountPoint() + "/batch";

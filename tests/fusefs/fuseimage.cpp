@@ -67,7 +67,13 @@ dev_t deviceOf(const std::string& path) {
 
 }  // namespace
 
-bool fuseAvailable() { return ::access("/dev/fuse", F_OK) == 0; }
+// The device must open, not only exist: an ordinary user often may not open it.
+bool fuseAvailable() {
+  int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
 
 FuseImage::FuseImage(const std::string& dir, ImageKind kind) : dir_(dir) {
   const char* name = kind == ImageKind::kFat ? "fat" : "ntfs";
