@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mounts.h"
 
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -33,6 +36,18 @@ bool isIn(std::string_view place, std::string_view point) {
 }
 
 bool isOctal(char c) { return c >= '0' && c <= '7'; }
+
+// Drivers of FAT, exFAT and NTFS, as the kernel names them or as a FUSE subtype names them.
+constexpr std::string_view kUtf16Types[] = {
+    "vfat", "msdos", "exfat", "ntfs", "ntfs3", "fusefat", "ntfs-3g", "lowntfs-3g", "exfat-fuse"};
+
+// The next field of `line` up to a blank, removed from it.
+std::string_view nextField(std::string_view& line) {
+  std::size_t blank = line.find(' ');
+  std::string_view field = line.substr(0, blank);
+  line.remove_prefix(blank == std::string_view::npos ? line.size() : blank + 1);
+  return field;
+}
 
 }  // namespace
 
@@ -89,6 +104,54 @@ std::vector<std::string> listMounts() {
   std::ostringstream text;
   text << in.rdbuf();
   return parseMounts(text.str());
+}
+
+std::string mountTypeOf(std::string_view mountinfo, unsigned major, unsigned minor) {
+  while (!mountinfo.empty()) {
+    std::size_t end = mountinfo.find('\n');
+    std::string_view line = mountinfo.substr(0, end);
+    mountinfo.remove_prefix(end == std::string_view::npos ? mountinfo.size() : end + 1);
+    // mount id, parent id, major:minor, root, mount point, options, optional fields ended
+    // by a lone "-", then the type, the source and the file system's own options.
+    nextField(line);
+    nextField(line);
+    std::string_view device = nextField(line);
+    const std::size_t colon = device.find(':');
+    if (colon == std::string_view::npos) continue;
+    unsigned gotMajor = 0, gotMinor = 0;
+    const char* first = device.data();
+    const char* last = device.data() + device.size();
+    auto [afterMajor, majorErr] = std::from_chars(first, first + colon, gotMajor);
+    auto [afterMinor, minorErr] = std::from_chars(first + colon + 1, last, gotMinor);
+    if (majorErr != std::errc() || afterMajor != first + colon || minorErr != std::errc() ||
+        afterMinor != last || gotMajor != major || gotMinor != minor) {
+      continue;
+    }
+    while (!line.empty() && nextField(line) != "-") {
+    }
+    std::string_view type = nextField(line);
+    if (!type.empty()) return unescapeMount(type);
+  }
+  return {};
+}
+
+std::string mountTypeOfDevice(unsigned long long dev) {
+  std::ifstream in("/proc/self/mountinfo");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return mountTypeOf(text.str(), ::major(dev), ::minor(dev));
+}
+
+bool storesUtf16Names(std::string_view type) {
+  if (type == "fuseblk") return true;
+  // A FUSE type carries its driver's name after the dot: "fuse.fusefat", "fuseblk.exfat".
+  for (std::string_view fuse : {"fuse.", "fuseblk."}) {
+    if (type.starts_with(fuse)) {
+      type.remove_prefix(fuse.size());
+      break;
+    }
+  }
+  return std::ranges::find(kUtf16Types, type) != std::end(kUtf16Types);
 }
 
 std::string mountOf(const std::vector<std::string>& mounts, std::string_view path) {

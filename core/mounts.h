@@ -31,4 +31,20 @@ std::string mountOf(const std::vector<std::string>& mounts, std::string_view pat
 // "\012" for a line break, "\134" for a backslash).
 std::string unescapeMount(std::string_view field);
 
+// The file-system type of the mount whose device numbers are `major`:`minor` in `mountinfo`,
+// the text of /proc/self/mountinfo: "ext4", "vfat", "fuseblk", or a FUSE type with its subtype
+// such as "fuse.fusefat". Every mount of one device shares its type; empty where no line
+// names the device.
+std::string mountTypeOf(std::string_view mountinfo, unsigned major, unsigned minor);
+
+// The type of the file system whose device is `dev` (a stat's st_dev), from
+// /proc/self/mountinfo; empty where it cannot be told.
+std::string mountTypeOfDevice(unsigned long long dev);
+
+// Whether a file system of `type` (as mountTypeOf gives it) keeps names in UTF-16 as FAT,
+// exFAT and NTFS do, and so counts a name's length in UTF-16 units: the kernel's vfat,
+// msdos, exfat, ntfs and ntfs3, and FUSE drivers of them. "fuseblk" is a FUSE file system on
+// a block device: ntfs-3g, lowntfs-3g and exfat-fuse mount so.
+bool storesUtf16Names(std::string_view type);
+
 }  // namespace quorbix

@@ -18,6 +18,7 @@
 
 #include "dirlist.h"
 #include "fileerror.h"
+#include "foresight.h"
 #include "linereader.h"
 #include "names.h"
 #include "texts.h"
@@ -185,12 +186,30 @@ int lookUp(int dirfd, const char* name, struct statx& st) {
   return 0;
 }
 
+bool sameFile(const struct statx& a, const struct statx& b) {
+  return a.stx_dev_major == b.stx_dev_major && a.stx_dev_minor == b.stx_dev_minor &&
+         a.stx_ino == b.stx_ino;
+}
+
+bool holds(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Every name of the directory open as `dirfd`. A batch directory is open with O_PATH, which
+// cannot be read itself, so the directory is opened for reading through it. 0 or an errno:
+// EACCES for a directory that may be searched but not read.
+int listDirectory(int dirfd, std::vector<std::string>& names) {
+  int fd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  return closeReading(fd, readDirNames(fd, names));
+}
+
 // Whether the directory holds an entry spelled exactly `name`. Read only when a new name that
 // differs from the old one in case alone is taken by a file numbered apart from the old one.
 bool listsExactly(int dirfd, const std::string& name, int& err) {
   std::vector<std::string> names;
-  err = readDirNames(dirfd, names);
-  return err == 0 && std::find(names.begin(), names.end(), name) != names.end();
+  err = listDirectory(dirfd, names);
+  return err == 0 && holds(names, name);
 }
 
 // Whether `newName`, which differs from `oldName` in letter case only and is taken, is taken
@@ -198,7 +217,8 @@ bool listsExactly(int dirfd, const std::string& name, int& err) {
 // so at once. Some file systems ignore case yet number a file anew under each spelling
 // (FUSE file systems without inode numbers of their own, FAT through fusefat among them):
 // where the numbers differ, the new name is another file only if the directory lists it as
-// spelled.
+// spelled. A directory that cannot be listed cannot tell that apart: the new name then counts
+// as another file's, and the rename fails as taken.
 bool isOwnNameIgnoringCase(int dirfd, const std::string& oldName, const std::string& newName) {
   struct statx oldStat, newStat;
   if (lookUp(dirfd, oldName.c_str(), oldStat) != 0) return false;
@@ -207,7 +227,7 @@ bool isOwnNameIgnoringCase(int dirfd, const std::string& oldName, const std::str
       newStat.stx_dev_minor != oldStat.stx_dev_minor) {
     return false;
   }
-  if (newStat.stx_ino == oldStat.stx_ino) return true;
+  if (sameFile(newStat, oldStat)) return true;
   if ((newStat.stx_mode & S_IFMT) != (oldStat.stx_mode & S_IFMT)) return false;
   int err = 0;
   bool listed = listsExactly(dirfd, newName, err);
@@ -219,32 +239,98 @@ detail::RenameSteps& systemSteps() {
   return steps;
 }
 
+// Whether the kernel's protected hard links cannot be what refused a link to `name`: root
+// may link any file, and an owner its own.
+bool ownsFile(int dirfd, const char* name) {
+  const uid_t me = ::geteuid();
+  if (me == 0) return true;
+  struct stat st;
+  return ::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == me;
+}
+
 // One rename that never replaces, with the best method the file system has shown it supports.
 int renameOnce(int dirfd, const char* from, const char* to, RenameMethod& method,
                detail::RenameSteps& steps) {
   while (true) {
     int e = steps.attempt(method, dirfd, from, to);
-    RenameMethod next = detail::methodAfter(method, e);
+    // Only a link's EPERM depends on whose file it is; no other failure costs a lookup.
+    const bool own = e == EPERM && method == RenameMethod::kLinkUnlink && ownsFile(dirfd, from);
+    RenameMethod next = detail::methodAfter(method, e, own);
     if (next == method) return e;
     method = next;
   }
+}
+
+// Removes the empty file that reserved `name`, `reserved` as fstat saw it, but only while
+// that entry is still the reservation: were the rename made after all although it failed,
+// or another program's file put there since, removing the name would lose that file. Should
+// the removal fail, an empty file is left behind and nothing is lost.
+void dropReservation(int dirfd, const char* name, const struct stat* reserved) {
+  struct stat now;
+  if (reserved == nullptr || ::fstatat(dirfd, name, &now, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (now.st_dev != reserved->st_dev || now.st_ino != reserved->st_ino || !S_ISREG(now.st_mode) ||
+      now.st_size != 0) {
+    return;
+  }
+  int removed = ::unlinkat(dirfd, name, 0);
+  (void)removed;
+}
+
+// Reads back a case-only rename that the file system reported done, made in one step or,
+// with `temp`, through that temporary name. A file system that ignores case may report a
+// rename onto the file's own name done and change nothing, and a FUSE file system may answer
+// for a step it never made. 0 when the directory holds the new name as spelled; otherwise
+// kCaseNotKept, the file brought back from a temporary name left behind to its old name, or
+// the errno of that last rename, which leaves the file under the temporary name.
+int caseKept(int dirfd, const std::string& oldName, const std::string& newName,
+             const std::string* temp, RenameMethod& method, detail::RenameSteps& steps) {
+  struct statx newStat, oldStat, tempStat;
+  const int newErr = lookUp(dirfd, newName.c_str(), newStat);
+  const int oldErr = lookUp(dirfd, oldName.c_str(), oldStat);
+  bool tempLeft = temp != nullptr && lookUp(dirfd, temp->c_str(), tempStat) == 0;
+  // Where case is told apart, a lookup matches names byte for byte: the new name found and
+  // the old one gone settle it without a listing.
+  if (newErr == 0 && oldErr == ENOENT && !tempLeft) return 0;
+
+  bool kept = false;
+  std::vector<std::string> names;
+  if (listDirectory(dirfd, names) == 0) {
+    tempLeft = temp != nullptr && holds(names, *temp);
+    kept = !tempLeft && holds(names, newName);
+  } else {
+    // A directory that may be searched but not read shows no spelling; only lookups are
+    // left. Both names leading to the one file say that the file system ignores case. A
+    // rename through the temporary name, now gone, gave the new name to an entry of another
+    // name, so it cannot have kept the old spelling. A rename in one step onto a name that
+    // the file already answered to may have changed nothing: it is not taken for done.
+    kept = temp != nullptr && !tempLeft && newErr == 0 && oldErr == 0 && sameFile(oldStat, newStat);
+  }
+  if (kept) return 0;
+  if (tempLeft) {
+    if (int back = renameOnce(dirfd, temp->c_str(), oldName.c_str(), method, steps)) return back;
+  }
+  return kCaseNotKept;
 }
 
 }  // namespace
 
 namespace detail {
 
-RenameMethod methodAfter(RenameMethod method, int err) {
+RenameMethod methodAfter(RenameMethod method, int err, bool ownFile) {
   switch (method) {
     case RenameMethod::kNoReplaceFlag:
       // File systems without RENAME_NOREPLACE answer EINVAL; kernels without renameat2 ENOSYS.
       if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) return RenameMethod::kLinkUnlink;
       return method;
     case RenameMethod::kLinkUnlink:
-      // File systems without hard links (FAT) answer EPERM.
-      if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS) return RenameMethod::kCheckedRename;
+      // File systems without hard links (FAT) answer EPERM, but so do protected hard links
+      // for a file of someone else's that the process may not read and write: that EPERM is
+      // the one file's failure, and the next file of the batch keeps the link method.
+      if (err == EOPNOTSUPP || err == ENOSYS || (err == EPERM && ownFile)) {
+        return RenameMethod::kReservedName;
+      }
       return method;
-    case RenameMethod::kCheckedRename:
+    case RenameMethod::kReservedName:
       return method;
   }
   return method;
@@ -256,8 +342,8 @@ int RenameSteps::attempt(RenameMethod method, int dirfd, const char* from, const
       return sysRenameNoReplace(dirfd, from, to);
     case RenameMethod::kLinkUnlink:
       return linkUnlinkRename(dirfd, from, to);
-    case RenameMethod::kCheckedRename:
-      return checkedRename(dirfd, from, to);
+    case RenameMethod::kReservedName:
+      return reservedRename(dirfd, from, to);
   }
   return EINVAL;
 }
@@ -275,16 +361,20 @@ int linkUnlinkRename(int dirfd, const char* from, const char* to) {
   return 0;
 }
 
-int checkedRename(int dirfd, const char* from, const char* to) {
-  // Only the lookup of the new name comes before the rename, and nothing between them: the
-  // narrowest window this method can have. Another program that creates the same name in
-  // that instant is not guarded against. A placeholder made under the new name first would
-  // close the window, but a crash could leave it behind as a stray file.
-  struct statx st;
-  int e = lookUp(dirfd, to, st);
-  if (e == 0) return EEXIST;
-  if (e != ENOENT) return e;
-  return ::renameat(dirfd, from, dirfd, to) == 0 ? 0 : errno;
+int reservedRename(int dirfd, const char* from, const char* to) {
+  // O_EXCL: the kernel refuses a name that is taken by anything, a dangling link too, and
+  // O_NOFOLLOW keeps a link from being followed to make a file elsewhere. From then on the
+  // name is held: another program that creates it exclusively is refused, and the rename
+  // replaces only this empty file. No retry on EINTR: a create that was interrupted may have
+  // been made, and a second one would find the name taken by its own reservation.
+  int fd = ::openat(dirfd, to, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  struct stat reserved;
+  const bool known = ::fstat(fd, &reserved) == 0;
+  int e = ::close(fd) == 0 ? 0 : errno;
+  if (e == 0 && ::renameat(dirfd, from, dirfd, to) != 0) e = errno;
+  if (e != 0) dropReservation(dirfd, to, known ? &reserved : nullptr);
+  return e;
 }
 
 int renameNoReplace(int dirfd, const std::string& oldName, const std::string& newName,
@@ -296,8 +386,10 @@ int renameNoReplace(int dirfd, const std::string& oldName, const std::string& ne
     return ::fstatat(dirfd, oldName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
   }
 
+  const bool caseOnly = lowerAscii(oldName) == lowerAscii(newName);
   int e = renameOnce(dirfd, oldName.c_str(), newName.c_str(), method, steps);
-  if (e != EEXIST || lowerAscii(oldName) != lowerAscii(newName)) return e;
+  if (e == 0 && caseOnly) return caseKept(dirfd, oldName, newName, nullptr, method, steps);
+  if (e != EEXIST || !caseOnly) return e;
 
   // Where the file system ignores case, the new name "exists" because it is the old file
   // itself. Only then does the rename go through a temporary name.
@@ -311,7 +403,7 @@ int renameNoReplace(int dirfd, const std::string& oldName, const std::string& ne
     if (int back = renameOnce(dirfd, temp.c_str(), oldName.c_str(), method, steps)) return back;
     return t;
   }
-  return 0;
+  return caseKept(dirfd, oldName, newName, &temp, method, steps);
 }
 
 }  // namespace detail
@@ -324,7 +416,8 @@ int renameNoReplace(int dirfd, const std::string& oldName, const std::string& ne
 PosixBatchDir::PosixBatchDir(const std::string& dir) : PosixBatchDir(dir, systemSteps()) {}
 
 PosixBatchDir::PosixBatchDir(const std::string& dir, detail::RenameSteps& steps) : steps_(steps) {
-  fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // O_PATH needs no read permission: the renames need only search and write permission.
+  fd_ = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   openErrno_ = fd_ < 0 ? errno : 0;
 }
 

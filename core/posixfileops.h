@@ -26,11 +26,13 @@ class PosixFileOps : public FileOps {
 
 // How a file system is made to rename without replacing a file, best first. A batch
 // directory starts at the best and moves down only when its file system answers that it
-// lacks a method; then it keeps the one it reached for the rest of the batch.
+// lacks a method; then it keeps the one it reached for the rest of the batch. None of them
+// ever replaces a file: they differ in what a crash in the middle can leave behind.
 enum class RenameMethod {
   kNoReplaceFlag,  // renameat2 with RENAME_NOREPLACE: the kernel refuses a taken name
   kLinkUnlink,     // a hard link under the new name (refused when taken), the old name removed
-  kCheckedRename,  // the new name looked up right before a plain rename (FAT: no hard links)
+  kReservedName,   // the new name created exclusively, then the file renamed over that empty
+                   // file (FAT: no hard links); a crash between the two leaves the empty file
 };
 
 namespace detail {
@@ -40,9 +42,12 @@ std::unique_ptr<Journal> journalOnFd(int fd);
 
 // The method that follows `method` after an attempt with it failed with `err`: the next one
 // when `err` says the file system lacks `method` (renameat2: EINVAL, ENOSYS, EOPNOTSUPP;
-// link: EPERM, EOPNOTSUPP, ENOSYS), else `method` itself, the failure being the file's own
-// (EEXIST, ENOENT, EACCES, ...). The checked rename is the last method.
-[[nodiscard]] RenameMethod methodAfter(RenameMethod method, int err);
+// link: EOPNOTSUPP, ENOSYS, and EPERM when `ownFile`), else `method` itself, the failure
+// being the file's own (EEXIST, ENOENT, EACCES, ...). `ownFile`: the process is root or owns
+// the file; only then is a link's EPERM the file system's lack of hard links, for otherwise
+// the kernel's protected hard links may have refused that one file. The reserved name is
+// the last method.
+[[nodiscard]] RenameMethod methodAfter(RenameMethod method, int err, bool ownFile);
 
 // One attempt at a rename with one method. The program uses this class as it is; tests
 // derive from it to make a chosen step fail.
@@ -57,14 +62,17 @@ class RenameSteps {
 // The two steps of the link method: a hard link under the new name (which fails when that
 // name is taken), then the old name removed.
 [[nodiscard]] int linkUnlinkRename(int dirfd, const char* from, const char* to);
-// The checked method: the new name looked up through `dirfd`, as its file system compares
-// names, right before a plain rename; EEXIST when it is taken.
-[[nodiscard]] int checkedRename(int dirfd, const char* from, const char* to);
+// The reserved-name method: the new name created exclusively (EEXIST when it is taken, a
+// dangling link included), that empty file closed, then the file renamed over it. When the
+// close or the rename fails, the reservation is removed again and that errno returned.
+[[nodiscard]] int reservedRename(int dirfd, const char* from, const char* to);
 
 // The rename primitive of a batch directory whose file system supports `method` as far as
 // is known: `method` moves on as methodAfter says and is kept by the caller for its next
 // rename. Never replaces a file; a case-only rename goes through a temporary name where the
-// file system ignores case. 0 or an errno.
+// file system ignores case, and is read back afterwards: kCaseNotKept (foresight.h) when the
+// directory does not then hold the new name as spelled, the file back under its old name
+// where it can be brought back. 0, kCaseNotKept or an errno.
 [[nodiscard]] int renameNoReplace(int dirfd, const std::string& oldName, const std::string& newName,
                                   RenameMethod& method, RenameSteps& steps);
 
@@ -72,12 +80,14 @@ class RenameSteps {
 
 // The rename primitive, usable on its own: never replaces a file. The methods are tried best
 // first, and a case-only rename goes through a temporary name where the file system ignores
-// case. 0 or an errno.
+// case. 0, kCaseNotKept or an errno.
 [[nodiscard]] int renameNoReplace(int dirfd, const std::string& oldName,
                                   const std::string& newName);
 
-// The directory of one batch, opened once. Its first renames find the method its file system
-// supports; every later rename uses that method straight away.
+// The directory of one batch, opened once with O_PATH, so that a directory that may be
+// searched and written but not read (mode 0300) is renamed in as its permissions allow. Its
+// first renames find the method its file system supports; every later rename uses that
+// method straight away.
 class PosixBatchDir : public BatchDir {
  public:
   explicit PosixBatchDir(const std::string& dir);

@@ -85,8 +85,9 @@ void listConfirmation(ShownamesView& view, const std::vector<std::string>& lines
       }
       continue;
     }
-    problems.push_back({static_cast<int>(row),
-                        failureReason(lines[i], outcomes[i].code, outcomes[i].earlierEntry >= 0)});
+    problems.push_back(
+        {static_cast<int>(row), failureReason(lines[i], outcomes[i].code,
+                                              outcomes[i].earlierEntry >= 0, outcomes[i].why)});
   }
   if (!problems.empty()) view.markEntries(problems);
 }

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,7 @@ void PrintTo(const Foreseen& f, std::ostream* os) {
   *os << "{" << f.code;
   if (f.code > 0) *os << " " << std::strerror(f.code);
   if (f.earlierEntry >= 0) *os << ", by entry " << f.earlierEntry;
+  if (f.why != Foreseen::Why::kPlain) *os << ", why " << static_cast<int>(f.why);
   *os << "}";
 }
 
@@ -129,6 +132,7 @@ BatchRun runUnprivileged(const std::function<BatchRun()>& body) {
       for (const Foreseen& f : run.foreseen) {
         foreseen.push_back(f.code);
         foreseen.push_back(f.earlierEntry);
+        foreseen.push_back(static_cast<int>(f.why));
       }
       writeInts(pipeFds[1], foreseen);
       writeInts(pipeFds[1], run.renameResults);
@@ -161,8 +165,9 @@ BatchRun runUnprivileged(const std::function<BatchRun()>& body) {
     run.error = "short report from the child";
     return run;
   }
-  for (std::size_t i = 0; i + 1 < foreseen.size(); i += 2) {
-    run.foreseen.push_back({foreseen[i], foreseen[i + 1]});
+  for (std::size_t i = 0; i + 2 < foreseen.size(); i += 3) {
+    run.foreseen.push_back(
+        {foreseen[i], foreseen[i + 1], static_cast<Foreseen::Why>(foreseen[i + 2])});
   }
   return run;
 }
@@ -340,12 +345,12 @@ const BatchRow kBatchRows[] = {
      {"a > b", "a > a", "junk"},
      {{EACCES}, {EACCES}, {kNotAPair}},
      0000},
-    // The renames open the directory for reading, so one that can be searched but not read
-    // fails every entry as well.
+    // The renames open the directory with O_PATH, so one that can be searched but not read
+    // is renamed in as its permissions allow; a case-only rename is read back by lookups.
     {"directory that can be searched but not read",
      {"a", "b"},
-     {"a > c", "b > b"},
-     {{EACCES}, {EACCES}},
+     {"a > c", "b > b", "b > B"},
+     {{}, {}, {}},
      0300},
     {"directory that can be read but not searched",
      {"a"},
@@ -768,9 +773,10 @@ TEST_F(Snapshot, DirectoryThatCanBeSearchedButNotReadIsProbed) {
     return r;
   });
   ASSERT_EQ(run.error, "");
-  // "b > c" goes first, so "a > b" finds b free; a is gone for the rest.
+  // "b > c" goes first, so "a > b" finds b free; "a > a" goes right before "a > b", which
+  // moves its file away, and finds a still there; a is gone for the rest.
   EXPECT_EQ(run.foreseen,
-            (std::vector<Foreseen>{{}, {}, {ENOENT}, {ENOENT}, {ENOENT}, {kNotAPair}, {ENOENT}}));
+            (std::vector<Foreseen>{{}, {}, {ENOENT}, {ENOENT}, {}, {kNotAPair}, {ENOENT}}));
   std::vector<int> foreseenRenames;
   for (std::uint32_t i : batchOrder(splitAll(lines))) {
     if (run.foreseen[i].code != kNotAPair) foreseenRenames.push_back(run.foreseen[i].code);
@@ -808,6 +814,663 @@ TEST(FailureReason, SaysWhyInPlainWords) {
     EXPECT_EQ(failureReason(row.line, row.code, row.byEarlierEntry), row.reason);
   }
   EXPECT_TRUE(failureReason("a > b", EIO).starts_with("The system refused the rename: "));
+}
+
+// The finer reasons: a file of someone else's where only one's own may be renamed, files and
+// directories marked immutable or append-only, names too long in UTF-16, and names taken in
+// a letter case that ASCII tells apart, on hand-made snapshots.
+using Why = Foreseen::Why;
+
+constexpr Foreseen kSticky{EPERM, -1, Why::kSticky};
+constexpr Foreseen kImmutable{EPERM, -1, Why::kImmutable};
+constexpr Foreseen kTooLongUtf16{ENAMETOOLONG, -1, Why::kUtf16Length};
+constexpr Foreseen kTakenInOtherCase{EEXIST, -1, Why::kOtherCase};
+
+std::string times(std::string_view piece, std::size_t count) {
+  std::string s;
+  for (std::size_t i = 0; i < count; ++i) s += piece;
+  return s;
+}
+
+struct MarksRow {
+  const char* name;
+  Lines names;
+  Lines locked;  // immutable or append-only
+  Lines others;  // someone else's
+  Lines lines;
+  std::vector<Foreseen> foreseen;
+  bool ownFilesOnly = true;
+  bool dirLocked = false;
+  int writeErrno = 0;
+  bool ignoresCase = false;
+};
+
+TEST(Replay, FilesThatMayNotLeaveTheirNames) {
+  const MarksRow rows[] = {
+      {"someone else's file where only one's own may be renamed",
+       {"a", "b"},
+       {},
+       {"a"},
+       {"a > x", "b > y"},
+       {kSticky, {}}},
+      {"someone else's file where all may be renamed", {"a"}, {}, {"a"}, {"a > x"}, {{}}, false},
+      // The name is looked up, then taken, before the file's removal from its name is
+      // checked.
+      {"missing and taken names come first",
+       {"a", "b"},
+       {"b"},
+       {"a"},
+       {"gone > x", "a > b", "b > a"},
+       {{ENOENT}, {EEXIST}, {EEXIST}}},
+      {"an entry that keeps its name renames nothing",
+       {"a", "b"},
+       {"b"},
+       {"a"},
+       {"a > a", "b > b"},
+       {{}, {}}},
+      {"immutable or append-only file",
+       {"i", "x"},
+       {"i"},
+       {},
+       {"i > j", "x > y"},
+       {kImmutable, {}}},
+      {"sticky comes before the file's own marks", {"a"}, {"a"}, {"a"}, {"a > b"}, {kSticky}},
+      // "3 > 4" goes first; "2 > 3" cannot move its file, so "3" is free but "2" is not.
+      {"chain through a file that stays",
+       {"1", "2", "3"},
+       {},
+       {"2"},
+       {"1 > 2", "2 > 3", "3 > 4"},
+       {{EEXIST}, kSticky, {}}},
+      {"swap through a free name, its first file staying",
+       {"a", "b"},
+       {"a"},
+       {},
+       {"a > t", "b > a", "t > b"},
+       {kImmutable, {EEXIST}, {ENOENT}}},
+      {"marked file under its name in another case",
+       {"Photo.JPG"},
+       {"photo.jpg"},
+       {},
+       {"photo.jpg > p1.jpg", "PHOTO.JPG > p2.jpg"},
+       {kImmutable, kImmutable},
+       true,
+       false,
+       0,
+       true},
+      {"immutable or append-only directory",
+       {"a", "b"},
+       {},
+       {},
+       {"a > c", "a > b", "gone > d", "b > b"},
+       {kImmutable, {EEXIST}, {ENOENT}, {}},
+       false,
+       true},
+      // The permission to change an immutable directory is refused with EPERM.
+      {"immutable directory refusing the write",
+       {"a"},
+       {},
+       {},
+       {"a > c"},
+       {kImmutable},
+       false,
+       true,
+       EPERM},
+      {"a directory that cannot be written comes first",
+       {"a"},
+       {"a"},
+       {"a"},
+       {"a > c"},
+       {{EACCES}},
+       true,
+       false,
+       EACCES},
+  };
+  for (const MarksRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    DirSnapshot dir;
+    dir.listed = true;
+    dir.names = row.names;
+    dir.lockedNames = row.locked;
+    dir.othersFiles = row.others;
+    dir.ownFilesOnly = row.ownFilesOnly;
+    dir.dirLocked = row.dirLocked;
+    dir.writeErrno = row.writeErrno;
+    dir.ignoresCase = row.ignoresCase;
+    EXPECT_EQ(foresee(row.lines, dir), row.foreseen);
+  }
+}
+
+// How a file system that keeps names in UTF-16 counts them.
+struct Utf16Row {
+  const char* name;
+  Lines names;
+  Lines lines;
+  std::vector<Foreseen> foreseen;
+};
+
+const std::string kE = "\xC3\xA9";              // U+00E9, one unit in two bytes
+const std::string kSmile = "\xF0\x9F\x98\x80";  // U+1F600, two units in four bytes
+
+TEST(Replay, NamesCountedInUtf16Units) {
+  // ntfs-3g and the kernel's NTFS and exFAT: 255 units, the bytes not counted, and a lookup
+  // of a longer name refused.
+  DirSnapshot ntfs;
+  ntfs.names = {"a", "b", "c", times(kE, 255)};
+  ntfs.nameMax = std::numeric_limits<long>::max();
+  ntfs.utf16Max = 255;
+  const Utf16Row ntfsRows[] = {
+      {"two-byte letters up to the limit", {}, {"a > " + times(kE, 255)}, {{EEXIST}}},
+      {"two-byte letters",
+       {},
+       {"a > x" + times(kE, 254), "b > y" + times(kE, 255)},
+       {{}, kTooLongUtf16}},
+      {"four-byte letters count two",
+       {},
+       {"a > " + times(kSmile, 127) + "x", "b > " + times(kSmile, 128),
+        "c > " + std::string(254, 'x') + kSmile},
+       {{}, kTooLongUtf16, kTooLongUtf16}},
+      {"bytes that are not UTF-8 count one each",
+       {},
+       {"a > " + std::string(255, '\xFF'), "b > " + std::string(256, '\xFF'),
+        "c > " + times("\xF0\x9F\x98", 85) + "\xE2\x82"},
+       {{}, kTooLongUtf16, kTooLongUtf16}},
+      {"ASCII beyond 255 bytes", {}, {"a > " + std::string(256, 'x')}, {kTooLongUtf16}},
+      // The old name is looked up before the new one.
+      {"old name too long, or missing",
+       {},
+       {times(kE, 256) + " > x", "gone > " + times(kE, 256),
+        times(kE, 256) + " > " + times(kE, 256)},
+       {kTooLongUtf16, {ENOENT}, kTooLongUtf16}},
+  };
+  for (const Utf16Row& row : ntfsRows) {
+    SCOPED_TRACE(std::string("ntfs: ") + row.name);
+    EXPECT_EQ(foresee(row.lines, ntfs), row.foreseen);
+  }
+
+  // lowntfs-3g: 255 bytes as well.
+  DirSnapshot lowntfs = ntfs;
+  lowntfs.nameMax = 255;
+  EXPECT_EQ(foresee(Lines{"a > " + times(kE, 127), "b > " + times(kE, 128),
+                          "c > " + std::string(256, 'x')},
+                    lowntfs),
+            (std::vector<Foreseen>{{}, {ENAMETOOLONG}, {ENAMETOOLONG}}));
+
+  // FAT: a longer name is merely not found, and the rename refuses it as a new name, after
+  // the checks of the directory; fusefat refuses with EPERM and takes ASCII names only.
+  DirSnapshot fat;
+  fat.names = {"a", "b", "c", "t"};
+  fat.nameMax = std::numeric_limits<long>::max();
+  fat.utf16Max = 255;
+  fat.lookupRefusesLongNames = false;
+  const std::string long256(256, 'x');
+  EXPECT_EQ(foresee(Lines{long256 + " > y", "a > " + long256, "b > " + times(kE, 3)}, fat),
+            (std::vector<Foreseen>{{ENOENT}, kTooLongUtf16, {}}));
+  fat.writeErrno = EACCES;
+  EXPECT_EQ(foresee(Lines{"a > " + long256}, fat), std::vector<Foreseen>{{EACCES}});
+  fat.writeErrno = 0;
+  DirSnapshot fusefat = fat;
+  fusefat.refusedNameErrno = EPERM;
+  fusefat.asciiNamesOnly = true;
+  EXPECT_EQ(
+      foresee(Lines{"a > " + long256, "b > " + kE + ".jpg", "c > " + std::string(255, 'x'), "t > b",
+                    "gone > " + kE},
+              fusefat),
+      (std::vector<Foreseen>{
+          {EPERM, -1, Why::kUtf16Length}, {EPERM, -1, Why::kNameRefused}, {}, {EEXIST}, {ENOENT}}));
+
+  // Where only bytes count, nothing changes.
+  DirSnapshot ext4;
+  ext4.names = {"a"};
+  EXPECT_EQ(foresee(Lines{"a > " + times(kE, 128)}, ext4), std::vector<Foreseen>{{ENAMETOOLONG}});
+  EXPECT_EQ(foresee(Lines{"a > " + times(kE, 127)}, ext4), std::vector<Foreseen>{{}});
+}
+
+// Letter case beyond ASCII, where the directory ignores case: by each code point's simple
+// upper-case mapping (ext4, f2fs, tmpfs), by that of the Basic Multilingual Plane alone (NTFS
+// and exFAT), or by ASCII letters alone (FAT).
+struct CaseRow {
+  const char* name;
+  Lines names;
+  Lines lines;
+  std::vector<Foreseen> unicode;
+  std::vector<Foreseen> bmp;
+  std::vector<Foreseen> ascii;
+  std::vector<Foreseen> heeding;
+};
+
+TEST(Replay, LetterCaseBeyondAscii) {
+  const std::string eAcute = "\xC3\xA9", eAcuteUpper = "\xC3\x89";  // é, É
+  const std::string omega = "\xCF\x89", omegaUpper = "\xCE\xA9";    // ω, Ω
+  const std::string deseret = "\xF0\x90\x90\xA8", deseretUpper = "\xF0\x90\x90\x80";
+  const std::string sharpS = "\xC3\x9F", sharpSUpper = "\xE1\xBA\x9E";  // ß, ẞ
+  const std::string privet = "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+  const std::string privetUpper = "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2";
+  const CaseRow rows[] = {
+      {"another file in another case beyond ASCII",
+       {eAcute + ".jpg", "a"},
+       {"a > " + eAcuteUpper + ".jpg"},
+       {kTakenInOtherCase},
+       {kTakenInOtherCase},
+       {{}},
+       {{}}},
+      {"another file in another ASCII case",
+       {"a.jpg", "b"},
+       {"b > A.JPG"},
+       {{EEXIST}},
+       {{EEXIST}},
+       {{EEXIST}},
+       {{}}},
+      {"Greek and Cyrillic",
+       {omega + ".txt", privet, "a", "b"},
+       {"a > " + omegaUpper + ".txt", "b > " + privetUpper},
+       {kTakenInOtherCase, kTakenInOtherCase},
+       {kTakenInOtherCase, kTakenInOtherCase},
+       {{}, {}},
+       {{}, {}}},
+      {"both ASCII and other letters in another case",
+       {eAcute + "a", "x"},
+       {"x > " + eAcuteUpper + "A"},
+       {kTakenInOtherCase},
+       {kTakenInOtherCase},
+       {{}},
+       {{}}},
+      // Unicode gives the sharp s no simple upper case of its own.
+      {"sharp s",
+       {"stra" + sharpS, "x", "y"},
+       {"x > STRA" + sharpSUpper, "y > STRASS"},
+       {{}, {}},
+       {{}, {}},
+       {{}, {}},
+       {{}, {}}},
+      {"beyond the Basic Multilingual Plane",
+       {deseret, "x"},
+       {"x > " + deseretUpper},
+       {kTakenInOtherCase},
+       {{}},
+       {{}},
+       {{}}},
+      {"old name in another case",
+       {eAcuteUpper + ".jpg"},
+       {eAcute + ".jpg > x"},
+       {{}},
+       {{}},
+       {{ENOENT}},
+       {{ENOENT}}},
+      // The rename execution takes a taken name for the file's own only where it differs in
+      // ASCII case alone.
+      {"case-only rename of the file itself",
+       {eAcute + ".jpg", "b.jpg"},
+       {eAcute + ".jpg > " + eAcuteUpper + ".jpg", "b.jpg > B.JPG"},
+       {kTakenInOtherCase, {}},
+       {kTakenInOtherCase, {}},
+       {{}, {}},
+       {{}, {}}},
+      {"new names differing beyond ASCII case only",
+       {"x", "y"},
+       {"x > " + eAcute, "y > " + eAcuteUpper},
+       {{}, {EEXIST, 0, Why::kOtherCase}},
+       {{}, {EEXIST, 0, Why::kOtherCase}},
+       {{}, {}},
+       {{}, {}}},
+      {"swap by case",
+       {eAcute, "B"},
+       {eAcute + " > b", "B > " + eAcuteUpper},
+       {{EEXIST}, kTakenInOtherCase},
+       {{EEXIST}, kTakenInOtherCase},
+       {{EEXIST}, {}},
+       {{}, {}}},
+      // Bytes that are not UTF-8 fold as themselves: Latin-1 é and É stay apart.
+      {"bytes that are not UTF-8",
+       {"\xE9", "\xFF", "\xC3", "a", "b", "c"},
+       {"a > \xC9", "b > \xFF", "c > \xC3\xA9"},
+       {{}, {EEXIST}, {}},
+       {{}, {EEXIST}, {}},
+       {{}, {EEXIST}, {}},
+       {{}, {EEXIST}, {}}},
+  };
+  for (const CaseRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    DirSnapshot dir;
+    dir.listed = true;
+    dir.names = row.names;
+    dir.ignoresCase = true;
+    dir.caseFold = DirSnapshot::CaseFold::kUnicode;
+    EXPECT_EQ(foresee(row.lines, dir), row.unicode) << "every code point";
+    dir.caseFold = DirSnapshot::CaseFold::kBmp;
+    EXPECT_EQ(foresee(row.lines, dir), row.bmp) << "the Basic Multilingual Plane";
+    dir.caseFold = DirSnapshot::CaseFold::kAscii;
+    EXPECT_EQ(foresee(row.lines, dir), row.ascii) << "ASCII";
+    dir.ignoresCase = false;
+    dir.caseFold = DirSnapshot::CaseFold::kUnicode;
+    EXPECT_EQ(foresee(row.lines, dir), row.heeding) << "heeding case";
+  }
+}
+
+struct WhyRow {
+  const char* line;
+  int code;
+  Why why;
+  const char* reason;
+};
+
+TEST(FailureReason, SaysTheFinerReason) {
+  const WhyRow rows[] = {
+      {"a > b", EPERM, Why::kSticky,
+       "Only the owner of a file may rename it in this folder, and this file belongs to "
+       "someone else."},
+      {"a > b", EPERM, Why::kImmutable,
+       "This file is marked immutable or append-only, so the system does not allow it to be "
+       "renamed."},
+      {"a > b", ENAMETOOLONG, Why::kUtf16Length,
+       "The name is too long for this file system, which allows 255 characters (counted as it "
+       "stores them)."},
+      {"a > b", EPERM, Why::kUtf16Length,
+       "The name is too long for this file system, which allows 255 characters (counted as it "
+       "stores them)."},
+      {"x > \xC3\x89.jpg", EEXIST, Why::kOtherCase,
+       "A file named \xC3\x89.jpg already exists in another letter case, which this file "
+       "system does not tell apart."},
+      {"a > \xC3\xA9", EPERM, Why::kNameRefused, "The file system refused the name."},
+      {"a > b", EPERM, Why::kPlain, "The system does not allow this file to be renamed."},
+      {"a > b", 0, Why::kSticky, ""},
+  };
+  for (const WhyRow& row : rows) {
+    SCOPED_TRACE(row.line + std::string(" / ") + std::to_string(row.code));
+    EXPECT_EQ(failureReason(row.line, row.code, false, row.why), row.reason);
+  }
+  EXPECT_EQ(failureReason("x > \xC3\x89", EEXIST, true, Why::kOtherCase),
+            "A file named \xC3\x89 already exists in another letter case, which this file "
+            "system does not tell apart.")
+      << "given by an earlier entry, in another case";
+}
+
+// Sets and clears flags of `path` as chattr does; 0 or the errno.
+int changeFlags(const std::string& path, int add, int remove) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int flags = 0;
+  int e = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+    e = errno;
+  } else {
+    flags = (flags | add) & ~remove;
+    if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) e = errno;
+  }
+  ::close(fd);
+  return e;
+}
+
+// The immutable and append-only flags a test sets (chattr +i, chattr +a), taken off again
+// however the test ends, so that its directory can be removed.
+class Flags {
+ public:
+  Flags() = default;
+  Flags(const Flags&) = delete;
+  Flags& operator=(const Flags&) = delete;
+  ~Flags() {
+    for (auto it = set_.rbegin(); it != set_.rend(); ++it)
+      changeFlags(*it, 0, FS_IMMUTABLE_FL | FS_APPEND_FL);
+  }
+  int set(const std::string& path, int flag) {
+    int e = changeFlags(path, flag, 0);
+    if (e == 0) set_.push_back(path);
+    return e;
+  }
+
+ private:
+  std::vector<std::string> set_;
+};
+
+// Batches on ext4 (the temporary directory) whose files or directory may not be changed:
+// the marks foreseen against what the OK command then gets.
+struct MarksOnDiskRow {
+  const char* name;
+  Lines entries;
+  Lines immutable;
+  Lines appendOnly;
+  int dirFlag;  // 0, FS_IMMUTABLE_FL or FS_APPEND_FL
+  Lines lines;
+  std::vector<Foreseen> foreseen;
+  bool asNobody = false;
+  bool sticky = false;
+  bool dirOfNobody = false;
+  Lines ofNobody;  // every other entry is root's
+};
+
+void PrintTo(const MarksOnDiskRow& row, std::ostream* os) { *os << row.name; }
+
+class MarksOnDisk : public ::testing::TestWithParam<MarksOnDiskRow> {
+ protected:
+  TempDir home;
+  Flags flags;  // goes before the directory
+};
+
+TEST_P(MarksOnDisk, ForeseenAsTheRenamesGetThem) {
+  const MarksOnDiskRow& row = GetParam();
+  if (::geteuid() != 0) GTEST_SKIP() << "setting chattr flags and owners needs root";
+  const std::string batchDir = home / "batch";
+  ASSERT_EQ(::mkdir(batchDir.c_str(), 0755), 0);
+  makeEntries(batchDir, row.entries);
+  writeFile(home / "renlist", crlf(row.lines));
+  for (const std::string& name : row.ofNobody) {
+    ASSERT_EQ(::lchown((batchDir + "/" + name).c_str(), kNobody, kNobody), 0) << name;
+  }
+  if (row.asNobody) {
+    ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown((home / "renlist").c_str(), kNobody, kNobody), 0);
+  }
+  if (row.dirOfNobody) ASSERT_EQ(::chown(batchDir.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod(batchDir.c_str(), row.sticky ? 01777 : 0755), 0);
+  auto mark = [&](const std::string& path, int flag) {
+    const int e = flags.set(path, flag);
+    if (e == EOPNOTSUPP || e == ENOTTY || e == EINVAL) {
+      GTEST_SKIP() << "the file system of " << home.path()
+                   << " keeps no immutable or append-only flag: " << std::strerror(e);
+    }
+    ASSERT_EQ(e, 0) << path << ": " << std::strerror(e);
+  };
+  for (const std::string& name : row.immutable) mark(batchDir + "/" + name, FS_IMMUTABLE_FL);
+  for (const std::string& name : row.appendOnly) mark(batchDir + "/" + name, FS_APPEND_FL);
+  if (row.dirFlag != 0) mark(batchDir, row.dirFlag);
+  if (IsSkipped() || HasFatalFailure()) return;
+
+  BatchRun run = row.asNobody ? runUnprivileged([&] { return foreseeThenOk(batchDir, row.lines); })
+                              : foreseeThenOk(batchDir, row.lines);
+  EXPECT_EQ(run.foreseen, row.foreseen);
+  expectForeseenAsHappened(row.lines, run, readFile(home / "unnameable"));
+}
+
+const MarksOnDiskRow kMarksOnDiskRows[] = {
+    // "x > y" goes first, as "i > x" takes its old name; "i > i" right before "i > x".
+    {"immutable and append-only files",
+     {"i", "a", "x"},
+     {"i"},
+     {"a"},
+     0,
+     {"i > x", "a > b", "x > y", "i > i", "a > c"},
+     {kImmutable, kImmutable, {}, {}, kImmutable}},
+    {"a taken name before the file's marks", {"i", "t"}, {"i"}, {}, 0, {"i > t"}, {{EEXIST}}},
+    {"chain through an immutable file",
+     {"1", "2", "3"},
+     {"2"},
+     {},
+     0,
+     {"1 > 2", "2 > 3", "3 > 4"},
+     {{EEXIST}, kImmutable, {}}},
+    {"immutable directory of its own", {"sub/"}, {"sub"}, {}, 0, {"sub > sub2"}, {kImmutable}},
+    {"immutable directory",
+     {"a", "b"},
+     {},
+     {},
+     FS_IMMUTABLE_FL,
+     {"a > c", "a > b", "gone > d", "b > b"},
+     {kImmutable, {EEXIST}, {ENOENT}, {}}},
+    {"append-only directory",
+     {"a", "b"},
+     {},
+     {},
+     FS_APPEND_FL,
+     {"a > c", "a > b", "gone > d", "b > b"},
+     {kImmutable, {EEXIST}, {ENOENT}, {}}},
+    {"someone else's files in a sticky directory",
+     {"mine", "theirs", "taken", "sub/"},
+     {},
+     {},
+     0,
+     {"theirs > t2", "mine > m2", "theirs > taken", "gone > g", "theirs > theirs", "sub > s2"},
+     {kSticky, {}, {EEXIST}, {ENOENT}, {}, kSticky},
+     true,
+     true,
+     false,
+     {"mine"}},
+    {"sticky before the file's own marks",
+     {"mine", "theirs"},
+     {"theirs"},
+     {},
+     0,
+     {"theirs > t2"},
+     {kSticky},
+     true,
+     true,
+     false,
+     {"mine"}},
+    {"a sticky directory of one's own",
+     {"mine", "theirs"},
+     {},
+     {},
+     0,
+     {"theirs > t2", "mine > m2"},
+     {{}, {}},
+     true,
+     true,
+     true,
+     {"mine"}},
+    {"a sticky directory of someone else's, as root",
+     {"theirs"},
+     {},
+     {},
+     0,
+     {"theirs > t2"},
+     {{}},
+     false,
+     true,
+     true,
+     {"theirs"}},
+};
+
+std::string marksRowName(const ::testing::TestParamInfo<MarksOnDiskRow>& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ext4, MarksOnDisk, ::testing::ValuesIn(kMarksOnDiskRows), marksRowName);
+
+// The marks of a large batch, read by several threads over slices of its lines: every
+// marked file is found once, and no other.
+TEST_F(Snapshot, MarksOfALargeBatchEachFoundOnce) {
+  if (::geteuid() != 0) GTEST_SKIP() << "setting chattr flags needs root";
+  const std::string dir = home / "batch";
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  Flags flags;
+  Lines lines, locked;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    writeFile(dir + "/" + name, "");
+    lines.push_back(name + " > g" + std::to_string(i));
+    // All but a few are marked, so that a slice that loses or doubles a name at its ends is
+    // seen.
+    if (i % 1000 != 500) {
+      const int e = flags.set(dir + "/" + name, i % 2 ? FS_IMMUTABLE_FL : FS_APPEND_FL);
+      if (e == EOPNOTSUPP || e == ENOTTY)
+        GTEST_SKIP() << "no chattr flags here: " << std::strerror(e);
+      ASSERT_EQ(e, 0) << std::strerror(e);
+      locked.push_back(name);
+    }
+  }
+  lines.push_back("gone > h");
+  lines.push_back("f1 > f1");
+  const DirSnapshot snap = takeSnapshot(dir, lines);
+  EXPECT_EQ(sorted(snap.lockedNames), sorted(locked));
+  EXPECT_FALSE(snap.dirLocked);
+  EXPECT_FALSE(snap.ownFilesOnly);
+  EXPECT_TRUE(snap.othersFiles.empty());
+  const std::vector<Foreseen> outcomes = foresee(lines, snap);
+  std::size_t refused = 0;
+  for (const Foreseen& f : outcomes) refused += f == kImmutable;
+  EXPECT_EQ(refused, locked.size());
+}
+
+// Whose files are looked at only where the directory is sticky and someone else's; run as
+// nobody among files of root's and of nobody's.
+TEST_F(Snapshot, OwnersReadWhereOnlyOnesOwnFilesMayBeRenamed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of two owners need root";
+  ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNobody), 0);
+  Lines lines, theirs;
+  for (const char* name : {"sticky", "plain", "own"}) {
+    const std::string dir = home / name;
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    for (int i = 0; i < 6000; ++i) {
+      const std::string file = dir + "/f" + std::to_string(i);
+      writeFile(file, "");
+      if (i % 7 != 0) ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(::chmod(dir.c_str(), std::string(name) == "plain" ? 0777 : 01777), 0);
+  }
+  ASSERT_EQ(::chown((home / "own").c_str(), kNobody, kNobody), 0);
+  for (int i = 0; i < 6000; ++i) {
+    lines.push_back("f" + std::to_string(i) + " > g" + std::to_string(i));
+    if (i % 7 == 0) theirs.push_back("f" + std::to_string(i));
+  }
+  auto othersIn = [&](const char* name) {
+    return asNobody([&] {
+      const DirSnapshot snap = takeSnapshot(home / name, lines);
+      std::string said = snap.ownFilesOnly ? "own files only:" : "all files:";
+      for (const std::string& file : sorted(snap.othersFiles)) said += " " + file;
+      return said;
+    });
+  };
+  std::string expected = "own files only:";
+  for (const std::string& file : sorted(theirs)) expected += " " + file;
+  EXPECT_EQ(othersIn("sticky"), expected);
+  EXPECT_EQ(othersIn("plain"), "all files:");
+  EXPECT_EQ(othersIn("own"), "all files:");
+}
+
+TEST_F(Snapshot, Ext4CountsBytesAndKeepsNoMarks) {
+  const std::string dir = home / "batch";
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  makeEntries(dir, {"a"});
+  const DirSnapshot snap = takeSnapshot(dir, Lines{"a > b"});
+  EXPECT_EQ(snap.utf16Max, 0);
+  EXPECT_EQ(snap.nameMax, 255);
+  EXPECT_FALSE(snap.asciiNamesOnly);
+  EXPECT_FALSE(snap.dirLocked);
+  EXPECT_FALSE(snap.ownFilesOnly);
+  EXPECT_TRUE(snap.lockedNames.empty());
+}
+
+// A case-folding ext4 folder (chattr +F) compares names by Unicode case folding; made only
+// where the kernel and the file system of the temporary directory allow it.
+TEST_F(Snapshot, CaseFoldingFolderForeseenAsTheRenamesGetIt) {
+  const std::string dir = home / "batch";
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  if (int e = changeFlags(dir, FS_CASEFOLD_FL, 0); e != 0) {
+    GTEST_SKIP() << "no case-folding folder can be made in " << home.path()
+                 << " (the kernel or the file system lacks case folding): " << std::strerror(e);
+  }
+  const std::string eAcute = "\xC3\xA9", eAcuteUpper = "\xC3\x89";
+  makeEntries(dir, {eAcute + ".jpg", "a.jpg", "x", "y"});
+  const Lines lines = {"x > " + eAcuteUpper + ".JPG", "y > A.JPG", "a.jpg > A.jpg"};
+  const DirSnapshot snap = takeSnapshot(dir, lines);
+  EXPECT_TRUE(snap.ignoresCase);
+  EXPECT_EQ(snap.caseFold, DirSnapshot::CaseFold::kUnicode);
+  BatchRun run = foreseeThenOk(dir, lines);
+  EXPECT_EQ(run.foreseen, (std::vector<Foreseen>{kTakenInOtherCase, {EEXIST}, {}}));
+  expectForeseenAsHappened(lines, run, readFile(home / "unnameable"));
 }
 
 }  // namespace

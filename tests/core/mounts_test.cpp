@@ -3,6 +3,7 @@
 #include "mounts.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -125,6 +126,75 @@ TEST(Mounts, LongestPrefixHolds) {
   EXPECT_EQ(mountOf(some, "/media"), "/media");
   EXPECT_EQ(mountOf(some, "/run/media/ann/CARD/DCIM"), "/run/media/ann/CARD");
   EXPECT_EQ(mountOf(some, "/run/media/ann/CARDS"), "/");
+}
+
+struct TypeRow {
+  const char* name;
+  unsigned major;
+  unsigned minor;
+  const char* type;
+};
+
+// Lines of /proc/self/mountinfo: a desktop's disks, a card and an NTFS disk through FUSE, an
+// image through fusefat, optional fields of any number, escapes and broken lines.
+constexpr const char* kMountinfo =
+    "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+    "28 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw,discard\n"
+    "29 28 254:0 /home /srv/home\\040bind rw,relatime shared:1 master:2 - ext4 /dev/vda rw\n"
+    "46 28 0:41 / /tmp/card rw,nosuid,nodev,relatime - fuse.fusefat fusefat rw,user_id=0\n"
+    "47 28 0:42 / /tmp/image rw,relatime - fuse /tmp/ntfs.img rw,user_id=0,allow_other\n"
+    "48 28 0:43 / /media/ann/Windows rw,relatime - fuseblk /dev/sdc1 rw,allow_other\n"
+    "49 28 8:17 / /media/ann/CARD rw,nosuid,nodev shared:7 - vfat /dev/sdb1 rw,utf8\n"
+    "50 28 8:33 / /media/ann/STICK rw - exfat /dev/sdc1 rw\n"
+    "51 28 8:49 / /media/ann/BACKUP rw - ntfs3 /dev/sdd1 rw\n"
+    "52 28 0:44 / /mnt/exfat rw - fuseblk.exfat /dev/sde1 rw\n"
+    "broken line\n"
+    "53 28 1x:2 / /mnt/odd rw - xfs /dev/odd rw\n"
+    "54 28 9:1 / /mnt/cut rw -\n"
+    "55 28 9:2 / /mnt/last rw - btrfs /dev/sdf1 rw";
+
+TEST(Mounts, TypeOfTheMountOfADevice) {
+  const TypeRow rows[] = {
+      {"the root", 254, 0, "ext4"},
+      {"a bind mount of the same device", 254, 0, "ext4"},
+      {"fusefat: FUSE with its subtype", 0, 41, "fuse.fusefat"},
+      {"ntfs-3g on an image: FUSE without a subtype", 0, 42, "fuse"},
+      {"ntfs-3g on a disk", 0, 43, "fuseblk"},
+      {"FAT", 8, 17, "vfat"},
+      {"exFAT", 8, 33, "exfat"},
+      {"NTFS in the kernel", 8, 49, "ntfs3"},
+      {"a FUSE block device with its subtype", 0, 44, "fuseblk.exfat"},
+      {"a device not listed", 8, 1, ""},
+      {"the minor of another", 0, 4, ""},
+      {"a mount cut short", 9, 1, ""},
+      {"device numbers that are not numbers", 1, 2, ""},
+      {"the last line, without a line end", 9, 2, "btrfs"},
+  };
+  for (const TypeRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(mountTypeOf(kMountinfo, row.major, row.minor), row.type);
+  }
+  EXPECT_EQ(mountTypeOf("", 254, 0), "");
+}
+
+TEST(Mounts, FileSystemsThatKeepNamesInUtf16) {
+  for (const char* type :
+       {"vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk", "fuse.fusefat", "fuseblk.exfat",
+        "fuse.exfat", "fuse.ntfs-3g", "fuse.lowntfs-3g", "fuseblk.ntfs-3g", "fuse.exfat-fuse"}) {
+    EXPECT_TRUE(storesUtf16Names(type)) << type;
+  }
+  for (const char* type : {"ext4", "btrfs", "xfs", "tmpfs", "fuse", "fuse.sshfs", "fuse.vfat2",
+                           "nfs4", "cifs", "iso9660", "", "fuse.", "vfatx", "fuseblkx"}) {
+    EXPECT_FALSE(storesUtf16Names(type)) << type;
+  }
+}
+
+TEST(Mounts, TypeOfThisSystemsRoot) {
+  struct stat st;
+  ASSERT_EQ(::stat("/", &st), 0);
+  const std::string type = mountTypeOfDevice(st.st_dev);
+  EXPECT_FALSE(type.empty()) << "the root's device is in /proc/self/mountinfo";
+  EXPECT_FALSE(storesUtf16Names(type)) << type;
 }
 
 }  // namespace

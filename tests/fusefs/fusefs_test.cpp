@@ -5,7 +5,11 @@
 // temporary directory and unmounted after the test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +19,10 @@
 #include <ostream>
 
 #include "corefixture.h"
+#include "foresight.h"
 #include "fuseimage.h"
 #include "shownamesform.h"
+#include "texts.h"
 
 namespace quorbix::test {
 namespace {
@@ -27,14 +33,16 @@ struct FileSystem {
   const char* name;
   ImageKind kind;
   bool ignoresCase;
-  bool listsLowerCase;  // lowntfs-3g with ignore_case shows every name lower-cased
+  // lowntfs-3g with ignore_case shows every name lower-cased, so a case-only rename cannot
+  // be read back: it fails as not kept, the new case invisible to every program on the mount.
+  bool listsLowerCase;
   RenameMethod method;  // the one the batch directory settles on
 };
 
 void PrintTo(const FileSystem& fs, std::ostream* os) { *os << fs.name; }
 
 const FileSystem kFileSystems[] = {
-    {"fat", ImageKind::kFat, true, false, RenameMethod::kCheckedRename},
+    {"fat", ImageKind::kFat, true, false, RenameMethod::kReservedName},
     {"ntfs", ImageKind::kNtfs, false, false, RenameMethod::kLinkUnlink},
     {"ntfs_ignoring_case", ImageKind::kNtfsIgnoringCase, true, true, RenameMethod::kLinkUnlink},
 };
@@ -60,6 +68,13 @@ class FuseFs : public ::testing::TestWithParam<FileSystem> {
     if (!fuseAvailable()) {
       GTEST_SKIP() << "/dev/fuse is missing: the FAT and NTFS images cannot be mounted here";
     }
+    // A container may show the device and still refuse it.
+    const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    if (fuse < 0) {
+      GTEST_SKIP() << "/dev/fuse cannot be opened (" << std::strerror(errno)
+                   << "): the FAT and NTFS images cannot be mounted here";
+    }
+    ::close(fuse);
     image.emplace(home.path(), GetParam().kind);
     // FAT's root directory has a fixed number of entries; a directory below it grows.
     batch = image->mountPoint() + "/batch";
@@ -108,7 +123,14 @@ TEST_P(FuseFs, BatchAndItsUndoRestoreNamesAndBytes) {
   Lines renlist;
   for (std::size_t i = 0; i < before.size(); ++i) renlist.push_back(before[i] + " > " + after[i]);
   runBatch(renlist);
-  EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
+  if (GetParam().listsLowerCase) {
+    EXPECT_EQ(readFile(home / "unnameable"), "a.jpg > A.JPG\r\n");
+    ASSERT_NE(windows.unname, nullptr);
+    EXPECT_EQ(windows.unname->reasons, Lines{std::string(text::kReasonCaseNotKept)});
+    core.frmUnname().cmdOk_Click();
+  } else {
+    EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
+  }
   EXPECT_EQ(onDisk(), shown(after));
   for (std::size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(bytesShownAs(shown({after[i]})[0]), bytesOf(before[i])) << after[i];
@@ -125,7 +147,7 @@ TEST_P(FuseFs, BatchAndItsUndoRestoreNamesAndBytes) {
 // Renumbering through the Rename command, where the new name of each file is the old name of
 // the next: the batch moves the far end of the chain first, whichever way it runs, and UNDO
 // runs the chain back the other way. FAT has neither a no-replace rename nor hard links, so
-// each rename there is a check followed by a plain rename.
+// each rename there reserves its new name first and then renames over that empty file.
 TEST_P(FuseFs, RenumberingEitherWayAndItsUndoKeepEveryFilesBytes) {
   const struct {
     const char* name;
@@ -205,7 +227,8 @@ TEST_P(FuseFs, CaseOnlyRenameLeavesNoTemporaryName) {
   ASSERT_GE(fd, 0);
   Steps steps;
   RenameMethod method = RenameMethod::kNoReplaceFlag;
-  EXPECT_EQ(detail::renameNoReplace(fd, "a.jpg", "A.JPG", method, steps), 0);
+  EXPECT_EQ(detail::renameNoReplace(fd, "a.jpg", "A.JPG", method, steps),
+            GetParam().listsLowerCase ? kCaseNotKept : 0);
   EXPECT_EQ(method, GetParam().method);
   EXPECT_EQ(onDisk(), shown({"A.JPG", "b.jpg"}));
   EXPECT_EQ(bytesShownAs(shown({"A.JPG"})[0]), bytesOf("a.jpg"));
@@ -222,6 +245,129 @@ TEST_P(FuseFs, CaseOnlyRenameLeavesNoTemporaryName) {
     EXPECT_EQ(result, 0) << "a rename of its own where case matters";
     EXPECT_EQ(onDisk(), shown({"A.JPG", "B.JPG"}));
   }
+}
+
+// A rename that fails once the new name is reserved (FAT) leaves no empty file under it.
+TEST_P(FuseFs, FailedRenameLeavesNothingUnderTheNewName) {
+  make({"a", "b"});
+  runBatch({"gone > x", "a > b"});
+  EXPECT_EQ(readFile(home / "unnameable"), "gone > x\r\na > b\r\n");
+  EXPECT_EQ(onDisk(), shown({"a", "b"}));
+  EXPECT_EQ(bytesShownAs("a"), bytesOf("a"));
+  EXPECT_EQ(bytesShownAs("b"), bytesOf("b"));
+}
+
+// What two processes share for the race: a barrier to start each round together, another
+// to end it, and what the creating one got in each round.
+struct Race {
+  static constexpr int kRounds = 200;
+  pthread_barrier_t start;
+  pthread_barrier_t end;
+  int created[kRounds];  // 0, or the errno of the exclusive create
+};
+
+// Ends a child process however a test leaves, so that it never waits at a barrier for good.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  ~Child() { end(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  // Waits for the child to end; its exit status, or -1.
+  int wait() {
+    int status = 0;
+    pid_t pid = pid_;
+    pid_ = -1;
+    while (::waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Ends the child where it is, unless it has been waited for.
+  void end() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    (void)wait();
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// Another program creates, exclusively and with bytes of its own, the very name that a file
+// is renamed to, at the same moment. Whichever comes first has the name: either the rename
+// is made and the other program's create finds the name taken, or the rename fails as taken
+// and the other program's file keeps its bytes. Never both, round after round.
+TEST_P(FuseFs, RenameRacingAnExclusiveCreateNeverReplacesTheCreatedFile) {
+  void* shared =
+      ::mmap(nullptr, sizeof(Race), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED) << std::strerror(errno);
+  Race* race = new (shared) Race{};
+  pthread_barrierattr_t attr;
+  ASSERT_EQ(pthread_barrierattr_init(&attr), 0);
+  ASSERT_EQ(pthread_barrierattr_setpshared(&attr, PTHREAD_PROCESS_SHARED), 0);
+  ASSERT_EQ(pthread_barrier_init(&race->start, &attr, 2), 0);
+  ASSERT_EQ(pthread_barrier_init(&race->end, &attr, 2), 0);
+  ASSERT_EQ(pthread_barrierattr_destroy(&attr), 0);
+  const std::string target = batch + "/target";
+  auto theirs = [](int round) {
+    return "created by the other program in round " + std::to_string(round);
+  };
+
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0) << std::strerror(errno);
+  if (other == 0) {
+    for (int round = 0; round < Race::kRounds; ++round) {
+      pthread_barrier_wait(&race->start);
+      int fd = ::open(target.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+      int e = fd < 0 ? errno : 0;
+      if (fd >= 0) {
+        const std::string bytes = theirs(round);
+        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) e = EIO;
+        if (::close(fd) != 0 && e == 0) e = errno;
+      }
+      race->created[round] = e;
+      pthread_barrier_wait(&race->end);
+    }
+    ::_exit(0);
+  }
+
+  Child child(other);
+  PosixBatchDir dir(batch);
+  int renamed = 0;
+  int round = 0;
+  for (; round < Race::kRounds && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string mine = bytesOf("src") + std::to_string(round);
+    writeFile(batch + "/src", mine);
+    pthread_barrier_wait(&race->start);
+    const int result = dir.rename("src", "target");
+    pthread_barrier_wait(&race->end);
+    const int created = race->created[round];
+    if (result == 0) {
+      ++renamed;
+      EXPECT_EQ(created, EEXIST) << "the other program's create after the rename";
+      EXPECT_EQ(onDisk(), shown({"target"}));
+      EXPECT_EQ(readFile(target), mine);
+    } else {
+      EXPECT_EQ(result, EEXIST) << std::strerror(result);
+      EXPECT_EQ(created, 0) << std::strerror(created);
+      EXPECT_EQ(onDisk(), shown({"src", "target"}));
+      EXPECT_EQ(readFile(target), theirs(round)) << "the created file kept its bytes";
+      EXPECT_EQ(readFile(batch + "/src"), mine);
+    }
+    for (const auto& name : onDisk()) ASSERT_EQ(::unlink((batch + "/" + name).c_str()), 0);
+  }
+  // After a failed round the other process still waits at a barrier, and is ended there.
+  if (round == Race::kRounds) {
+    EXPECT_EQ(child.wait(), 0);
+  } else {
+    child.end();
+  }
+  RecordProperty("renames_first", renamed);
+  // The barriers are not destroyed: that would wait for a round that a process ended in the
+  // middle never finishes. They hold nothing beyond the shared memory.
+  EXPECT_EQ(::munmap(shared, sizeof(Race)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, FuseFs, ::testing::ValuesIn(kFileSystems),

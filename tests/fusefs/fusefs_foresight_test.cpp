@@ -1,0 +1,392 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The failures foreseen on the file systems people plug in, against what the renames then
+// get: a FAT image through fusefat, and an NTFS disk through ntfs-3g and through lowntfs-3g
+// ignoring case. The NTFS image is attached to a loop device first, so that it is mounted as a
+// disk is, as a FUSE file system on a block device ("fuseblk"). Each file system is made and
+// mounted in the test's temporary directory and unmounted after the test.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+
+#include "batchorder.h"
+#include "corefixture.h"
+#include "foresight.h"
+#include "fuseimage.h"
+#include "shownamesform.h"
+
+namespace quorbix {
+
+void PrintTo(const Foreseen& f, std::ostream* os) {
+  *os << "{" << f.code;
+  if (f.code > 0) *os << " " << std::strerror(f.code);
+  if (f.earlierEntry >= 0) *os << ", by entry " << f.earlierEntry;
+  if (f.why != Foreseen::Why::kPlain) *os << ", why " << static_cast<int>(f.why);
+  *os << "}";
+}
+
+namespace test {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Why = Foreseen::Why;
+
+// Runs a tool and waits for it, its output appended to `log`. The exit status, or -1.
+int runTool(const std::vector<std::string>& argv, const std::string& log) {
+  const char* path = std::getenv("PATH");
+  const std::string searched = std::string(path ? path : "/usr/bin:/bin") + ":/usr/sbin:/sbin";
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (out >= 0) {
+      ::dup2(out, 1);
+      ::dup2(out, 2);
+    }
+    int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (null >= 0) ::dup2(null, 0);
+    ::setenv("PATH", searched.c_str(), 1);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// No loop device to be had: the test that needs one is skipped.
+struct NoLoopDevice : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// An NTFS image on a loop device, mounted at `dir`/ntfs by ntfs-3g, or by lowntfs-3g with
+// ignore_case; unmounted and detached again when the object goes.
+class NtfsDisk {
+ public:
+  NtfsDisk(const std::string& dir, bool ignoringCase) : dir_(dir), mountPoint_(dir + "/ntfs") {
+    const std::string image = dir + "/ntfs.img";
+    const std::string log = dir + "/ntfs.log";
+    int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 || ::ftruncate(fd, 8 << 20) != 0) {
+      throw std::runtime_error("Creating " + image + ": " + std::strerror(errno));
+    }
+    ::close(fd);
+    if (::mkdir(mountPoint_.c_str(), 0755) != 0) {
+      throw std::runtime_error("Creating " + mountPoint_ + ": " + std::strerror(errno));
+    }
+    if (runTool({"mkntfs", "-F", "-f", "-q", "-L", "DISK", image}, log) != 0) {
+      throw std::runtime_error("mkntfs failed: " + readFile(log));
+    }
+    const std::string loopName = dir + "/loop";
+    if (runTool({"losetup", "-f", "--show", image}, loopName) != 0) {
+      throw NoLoopDevice(readFile(loopName));
+    }
+    loop_ = readFile(loopName);
+    while (!loop_.empty() && (loop_.back() == '\n' || loop_.back() == '\r')) loop_.pop_back();
+    const std::vector<std::string> mount =
+        ignoringCase
+            ? std::vector<std::string>{"lowntfs-3g", "-o", "ignore_case", loop_, mountPoint_}
+            : std::vector<std::string>{"ntfs-3g", loop_, mountPoint_};
+    if (runTool(mount, log) != 0) {
+      detach();
+      throw std::runtime_error("Mounting " + loop_ + " with " + mount[0] + ": " + readFile(log));
+    }
+    mounted_ = true;
+  }
+  ~NtfsDisk() {
+    if (mounted_) {
+      const std::string log = dir_ + "/umount.log";
+      if (runTool({"fusermount", "-u", mountPoint_}, log) != 0 &&
+          runTool({"umount", mountPoint_}, log) != 0) {
+        (void)runTool({"umount", "-l", mountPoint_}, log);
+      }
+    }
+    detach();
+  }
+  NtfsDisk(const NtfsDisk&) = delete;
+  NtfsDisk& operator=(const NtfsDisk&) = delete;
+
+  const std::string& mountPoint() const { return mountPoint_; }
+
+ private:
+  void detach() {
+    if (!loop_.empty()) (void)runTool({"losetup", "-d", loop_}, dir_ + "/losetup.log");
+  }
+
+  std::string dir_;
+  std::string mountPoint_;
+  std::string loop_;
+  bool mounted_ = false;
+};
+
+enum class Kind { kFat, kNtfs, kNtfsIgnoringCase };
+
+struct FileSystem {
+  const char* name;
+  Kind kind;
+};
+
+void PrintTo(const FileSystem& fs, std::ostream* os) { *os << fs.name; }
+
+const FileSystem kFileSystems[] = {
+    {"fat", Kind::kFat},
+    {"ntfs", Kind::kNtfs},
+    {"ntfs_ignoring_case", Kind::kNtfsIgnoringCase},
+};
+
+// The real file system, recording the result of every rename the OK command asks for.
+class RecordingFileOps : public PosixFileOps {
+ public:
+  std::unique_ptr<BatchDir> openBatchDir(const std::string& dir) override {
+    struct Recording : BatchDir {
+      std::unique_ptr<BatchDir> real;
+      std::vector<int>* results;
+      int rename(const std::string& oldName, const std::string& newName) override {
+        int e = real->rename(oldName, newName);
+        results->push_back(e);
+        return e;
+      }
+    };
+    auto d = std::make_unique<Recording>();
+    d->real = PosixFileOps::openBatchDir(dir);
+    d->results = &renameResults;
+    return d;
+  }
+  std::vector<int> renameResults;
+};
+
+class FuseForesight : public ::testing::TestWithParam<FileSystem> {
+ protected:
+  void SetUp() override {
+    if (!fuseAvailable()) {
+      GTEST_SKIP() << "/dev/fuse is missing: the FAT and NTFS file systems cannot be mounted here";
+    }
+    if (GetParam().kind == Kind::kFat) {
+      fat.emplace(home.path(), ImageKind::kFat);
+      root = fat->mountPoint();
+      return;
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "attaching an image to a loop device needs root";
+    try {
+      ntfs = std::make_unique<NtfsDisk>(home.path(), GetParam().kind == Kind::kNtfsIgnoringCase);
+    } catch (const NoLoopDevice& e) {
+      GTEST_SKIP() << "no loop device for the NTFS disk: " << e.what();
+    }
+    root = ntfs->mountPoint();
+  }
+
+  // A fresh directory on the file system, holding `entries` (a name ending in "/" is made
+  // as a directory).
+  std::string makeBatchDir(const Lines& entries) {
+    // FAT's root directory has a fixed number of entries; a directory below it grows.
+    const std::string dir = root + "/batch" + std::to_string(++batches);
+    if (::mkdir(dir.c_str(), 0755) != 0) {
+      ADD_FAILURE() << dir << ": " << std::strerror(errno);
+      return dir;
+    }
+    for (const std::string& name : entries) {
+      if (name.ends_with('/')) {
+        EXPECT_EQ(::mkdir((dir + "/" + name).c_str(), 0755), 0) << name;
+      } else {
+        writeFile(dir + "/" + name, "bytes of " + name);
+      }
+    }
+    return dir;
+  }
+
+  // The outcomes foreseen for `lines` in `dir`, then the result of each rename that the OK
+  // command tried.
+  std::pair<std::vector<Foreseen>, std::vector<int>> foreseeThenOk(const std::string& dir,
+                                                                   const Lines& lines) {
+    std::vector<Foreseen> foreseen = foresee(lines, takeSnapshot(dir, lines));
+    writeFile(home / "renlist", crlf(lines));
+    for (const char* name : {"undolist", "unnameable"}) ::unlink((home / name).c_str());
+    FakeWindows windows;
+    RecordingFileOps files;
+    MainForm core{windows, windows, windows, files};
+    core.Form_Load();
+    core.state().path = dir + "/";
+    core.frmShownames().cmdOk_Click();
+    return {std::move(foreseen), std::move(files.renameResults)};
+  }
+
+  TempDir home;
+  std::optional<FuseImage> fat;
+  std::unique_ptr<NtfsDisk> ntfs;
+  std::string root;
+  int batches = 0;
+};
+
+TEST_P(FuseForesight, SnapshotKnowsHowNamesAreCountedAndCompared) {
+  const std::string dir = makeBatchDir({"a.jpg"});
+  const DirSnapshot snap = takeSnapshot(dir, Lines{"a.jpg > b.jpg"});
+  EXPECT_EQ(snap.utf16Max, 255);
+  switch (GetParam().kind) {
+    case Kind::kFat:
+      EXPECT_EQ(snap.nameMax, std::numeric_limits<long>::max());
+      EXPECT_FALSE(snap.lookupRefusesLongNames);
+      EXPECT_EQ(snap.refusedNameErrno, EPERM);
+      EXPECT_TRUE(snap.asciiNamesOnly);
+      EXPECT_TRUE(snap.ignoresCase) << "though fusefat numbers each spelling anew";
+      EXPECT_EQ(snap.caseFold, DirSnapshot::CaseFold::kAscii);
+      break;
+    case Kind::kNtfs:
+      EXPECT_EQ(snap.nameMax, std::numeric_limits<long>::max()) << "ntfs-3g counts no bytes";
+      EXPECT_TRUE(snap.lookupRefusesLongNames);
+      EXPECT_FALSE(snap.asciiNamesOnly);
+      EXPECT_FALSE(snap.ignoresCase);
+      break;
+    case Kind::kNtfsIgnoringCase:
+      EXPECT_EQ(snap.nameMax, 255) << "lowntfs-3g looks up no name of more than 255 bytes";
+      EXPECT_TRUE(snap.lookupRefusesLongNames);
+      EXPECT_FALSE(snap.asciiNamesOnly);
+      EXPECT_TRUE(snap.ignoresCase);
+      EXPECT_EQ(snap.caseFold, DirSnapshot::CaseFold::kBmp);
+      break;
+  }
+  EXPECT_FALSE(snap.dirLocked) << "no immutable flags here";
+  EXPECT_TRUE(snap.lockedNames.empty());
+}
+
+std::string times(std::string_view piece, std::size_t count) {
+  std::string s;
+  for (std::size_t i = 0; i < count; ++i) s += piece;
+  return s;
+}
+
+const std::string kE = "\xC3\xA9";              // é: one UTF-16 unit in two bytes
+const std::string kEUpper = "\xC3\x89";         // É
+const std::string kEuro = "\xE2\x82\xAC";       // €: one unit in three bytes
+const std::string kSmile = "\xF0\x9F\x98\x80";  // two units in four bytes
+const std::string kOmega = "\xCF\x89", kOmegaUpper = "\xCE\xA9";
+const std::string kDeseret = "\xF0\x90\x90\xA8", kDeseretUpper = "\xF0\x90\x90\x80";
+
+constexpr Foreseen kTooLong{ENAMETOOLONG};
+constexpr Foreseen kTooLongUtf16{ENAMETOOLONG, -1, Why::kUtf16Length};
+constexpr Foreseen kFatTooLong{EPERM, -1, Why::kUtf16Length};
+constexpr Foreseen kFatRefused{EPERM, -1, Why::kNameRefused};
+constexpr Foreseen kOtherCase{EEXIST, -1, Why::kOtherCase};
+
+// A batch and what is foreseen for it on each file system; no outcomes: not run there (fusefat
+// cannot make the entries, or ends on such names).
+struct FuseRow {
+  const char* name;
+  Lines entries;
+  Lines lines;
+  std::vector<Foreseen> fat;
+  std::vector<Foreseen> ntfs;
+  std::vector<Foreseen> ntfsIgnoringCase;
+};
+
+const FuseRow kRows[] = {
+    {"255 units of two bytes", {"a"}, {"a > " + times(kE, 255)}, {kFatRefused}, {{}}, {kTooLong}},
+    {"256 units of two bytes",
+     {"a"},
+     {"a > " + times(kE, 256)},
+     {kFatTooLong},
+     {kTooLongUtf16},
+     {kTooLong}},
+    {"three-byte letters up to the limit",
+     {"a"},
+     {"a > " + times(kEuro, 255)},
+     {kFatRefused},
+     {{}},
+     {kTooLong}},
+    {"ASCII up to the limit and beyond",
+     {"a", "b"},
+     {"a > " + std::string(255, 'x'), "b > " + std::string(256, 'y')},
+     {{}, kFatTooLong},
+     {{}, kTooLongUtf16},
+     {{}, kTooLong}},
+    {"four-byte letters count two",
+     {"a", "b", "c"},
+     {"a > " + times(kSmile, 127) + "x", "b > " + times(kSmile, 128),
+      "c > " + std::string(254, 'z') + kSmile},
+     {},
+     {{}, kTooLongUtf16, kTooLongUtf16},
+     {kTooLong, kTooLong, kTooLong}},
+    {"an old name too long to be there",
+     {"a"},
+     {std::string(256, 'o') + " > b", "a > " + std::string(20, 'p')},
+     {{ENOENT}, {}},
+     {kTooLongUtf16, {}},
+     {kTooLong, {}}},
+    {"a name taken in another ASCII case",
+     {"a.jpg", "b"},
+     {"b > A.JPG"},
+     {{EEXIST}},
+     {{}},
+     {{EEXIST}}},
+    {"a name taken in another case beyond ASCII",
+     {kE + ".jpg", "x"},
+     {"x > " + kEUpper + ".jpg"},
+     {},
+     {{}},
+     {kOtherCase}},
+    {"a case-only rename beyond ASCII",
+     {kE + ".jpg"},
+     {kE + ".jpg > " + kEUpper + ".jpg"},
+     {},
+     {{}},
+     {kOtherCase}},
+    // The upcase table of NTFS has an entry per UTF-16 unit: letters beyond the Basic
+    // Multilingual Plane keep their case apart.
+    {"Greek, and letters beyond the Basic Multilingual Plane",
+     {kOmega + ".txt", kDeseret, "a", "b"},
+     {"a > " + kOmegaUpper + ".txt", "b > " + kDeseretUpper},
+     {},
+     {{}, {}},
+     {kOtherCase, {}}},
+    {"a name that is not ASCII",
+     {"a", "b"},
+     {"a > " + kE + ".jpg", "b > c"},
+     {kFatRefused, {}},
+     {{}, {}},
+     {{}, {}}},
+};
+
+TEST_P(FuseForesight, ForeseenAsTheRenamesGetThem) {
+  for (const FuseRow& row : kRows) {
+    const std::vector<Foreseen>& expected = GetParam().kind == Kind::kFat    ? row.fat
+                                            : GetParam().kind == Kind::kNtfs ? row.ntfs
+                                                                             : row.ntfsIgnoringCase;
+    if (expected.empty()) continue;
+    SCOPED_TRACE(row.name);
+    const std::string dir = makeBatchDir(row.entries);
+    auto [foreseen, results] = foreseeThenOk(dir, row.lines);
+    EXPECT_EQ(foreseen, expected);
+    // Every rename that OK tried got the errno foreseen for its line, in the batch's order.
+    std::vector<std::optional<NamePair>> pairs;
+    for (const std::string& line : row.lines) pairs.push_back(splitLine(line));
+    std::vector<int> foreseenRenames;
+    for (std::uint32_t i : batchOrder(pairs)) {
+      if (foreseen.size() == row.lines.size()) foreseenRenames.push_back(foreseen[i].code);
+    }
+    EXPECT_EQ(results, foreseenRenames);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, FuseForesight, ::testing::ValuesIn(kFileSystems),
+                         [](const ::testing::TestParamInfo<FileSystem>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace test
+}  // namespace quorbix
