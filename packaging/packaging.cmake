@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what comes with the program besides the binary (whose rule lives in app/): the help
-# file, the desktop entry, the AppStream metadata, the icons, the Dolphin service menu, the
-# manual page, the copyright file and the changelog; and makes the Debian package. Build the
-# package with packaging/build-deb, which adds Debian's hardening flags; `cpack -G DEB` in any
-# build directory gives quorbix_<version>_<arch>.deb from that build as it is.
+# file, the desktop entry, the AppStream metadata, the icons, the Dolphin service menus, the
+# Nautilus script and the Thunar custom action, the manual page, the copyright file and the
+# changelog; and makes the Debian package. Build the package with packaging/build-deb, which
+# adds Debian's hardening flags; `cpack -G DEB` in any build directory gives
+# quorbix_<version>_<arch>.deb from that build as it is.
 
 set(QUORBIX_APP_ID org.quorbix.Quorbix)
 set(QUORBIX_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -16,8 +17,18 @@ install(FILES ${QUORBIX_PACKAGING_DIR}/${QUORBIX_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${QUORBIX_PACKAGING_DIR}/${QUORBIX_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Dolphin's actions, one on a folder and one on selected files: KIO offers a file's actions
+# where its MimeType and its URL count fit, so each has a file of its own.
 install(FILES ${QUORBIX_PACKAGING_DIR}/${QUORBIX_APP_ID}.servicemenu.desktop
+              ${QUORBIX_PACKAGING_DIR}/${QUORBIX_APP_ID}.files.servicemenu.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus)
+# Nautilus finds scripts and Thunar its custom actions in the user's home only, with no
+# folder for the whole system: both wait in the program's own folder for the user to link or
+# copy them there. The script's file name, blanks and all, is the name its menu shows.
+install(PROGRAMS "${QUORBIX_PACKAGING_DIR}/nautilus/Rename with Quorbix"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/quorbix/nautilus)
+install(FILES ${QUORBIX_PACKAGING_DIR}/thunar/uca.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/quorbix/thunar)
 
 # One picture per size, drawn for it by packaging/icons/make_icons.py.
 foreach(size 16 32 48 64 128 256)

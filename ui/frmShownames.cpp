@@ -98,6 +98,8 @@ void frmShownames::buildControls() {
   // batch of 32767 entries is laid out without measuring each row.
   List1->setSortingEnabled(false);
   List1->setUniformItemSizes(true);
+  // A long name is read in full before OK: the list scrolls sideways to it.
+  quorbix::ui::showWhole(List1);
   List1->setToolTip(QStringLiteral(
       "Seen here are the names of the files you selected, and how they will be renamed."));
 
@@ -158,6 +160,7 @@ void frmShownames::showEntries(std::vector<std::string> entries) {
   List1->setUpdatesEnabled(false);
   List1->clear();
   List1->addItems(shown);
+  quorbix::ui::tipWideEntries(List1);
   List1->setUpdatesEnabled(true);
 }
 

@@ -66,6 +66,8 @@ void frmUnname::buildControls() {
   List1->setSelectionMode(QAbstractItemView::SingleSelection);
   List1->setSortingEnabled(false);
   List1->setUniformItemSizes(true);
+  // A long name is read in full: the list scrolls sideways to it.
+  quorbix::ui::showWhole(List1);
   List1->setToolTip(listTip);
 
   Label1 = new QLabel(this);
@@ -118,6 +120,8 @@ void frmUnname::addItems(const std::vector<std::string>& items,
       quorbix::ui::describe(List1->item(first + static_cast<int>(i)), reasons[i]);
     }
   }
+  // More rows may bring the vertical scroll bar, and narrow the room of the earlier ones too.
+  quorbix::ui::tipWideEntries(List1);
 }
 
 std::string frmUnname::cdgSave(quorbix::DialogKind kind, const QString& firstDir,

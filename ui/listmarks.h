@@ -1,17 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How list entries say why a rename fails, or would fail.
+// How list entries say why a rename fails, or would fail, and how an entry wider than its list
+// is read in full.
 #pragma once
 
 #include <QColor>
 #include <QIcon>
 #include <string>
 
+class QListWidget;
 class QListWidgetItem;
 class QWidget;
 
 namespace quorbix::ui {
 
-// Gives a list entry a tooltip and an accessible description of `why` (plain words).
+// Makes `list` show every entry whole: an entry wider than the list is not cut off with an
+// ellipsis, the list scrolls sideways as far as its widest entry instead. Call once, when the
+// list is made; the list then keeps the tooltips of tipWideEntries() right when its own size,
+// font or style changes.
+void showWhole(QListWidget* list);
+
+// For a list made by showWhole(), after its entries were added or replaced: an entry too wide
+// for the list has its whole text as tooltip, after its reason (describe()) on a line of its
+// own where it has one; an entry that fits keeps its reason alone, or no tooltip.
+void tipWideEntries(QListWidget* list);
+
+// Gives a list entry a tooltip and an accessible description of `why` (plain words). In a list
+// made by showWhole(), the tooltip of an entry too wide for the list goes on with its text.
 void describe(QListWidgetItem* item, const std::string& why);
 
 // How an entry whose rename would fail is marked: a warning icon in front and a warning

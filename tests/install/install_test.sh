@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION DESKTOP_FILE_VALIDATE APPSTREAMCLI
+#                        [XMLLINT]
 # Installs BUILD_DIR into a fresh temporary prefix and checks what a user and a distribution
 # get: the program, readme.txt, the desktop entry, the AppStream metadata, the icons, the
-# Dolphin service menu, the manual page, the copyright file and the changelog.
-# desktop-file-validate must be there; appstreamcli is run when it is there.
+# Dolphin service menus, the Nautilus script, the Thunar custom action, the manual page, the
+# copyright file and the changelog.
+# desktop-file-validate must be there; appstreamcli is run when it is there; the Thunar action
+# is read with xmllint, or with python3's parser where xmllint is missing.
 set -uo pipefail
 
 cmake_cmd=$1 build_dir=$2 source_dir=$3 version=$4 validate=$5 appstreamcli=$6
+xmllint=${7:-xmllint}
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorbix-install.XXXXXX") || exit 1
 # A /usr-style prefix under a root of its own, the layout `appstreamcli validate-tree` reads.
@@ -50,6 +54,9 @@ readme=$prefix/share/quorbix/readme.txt
 desktop=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 servicemenu=$prefix/share/kio/servicemenus/$app_id.servicemenu.desktop
+filesmenu=$prefix/share/kio/servicemenus/$app_id.files.servicemenu.desktop
+nautilus_script="$prefix/share/quorbix/nautilus/Rename with Quorbix"
+thunar_actions=$prefix/share/quorbix/thunar/uca.xml
 manpage=$prefix/share/man/man1/quorbix.1.gz
 copyright=$prefix/share/doc/quorbix/copyright
 changelog=$prefix/share/doc/quorbix/changelog.gz
@@ -123,6 +130,138 @@ if [ -f "$servicemenu" ]; then
   done
 else
   fail "no $servicemenu"
+fi
+
+# The action on selected files: offered on files only (a folder among them leaves it out), any
+# number of them, all passed on.
+if [ -f "$filesmenu" ]; then
+  validate_desktop "$filesmenu"
+  grep -qx 'MimeType=application/octet-stream;' "$filesmenu" ||
+    fail "$filesmenu is not offered on every file and on files only"
+  grep -qx 'X-KDE-Protocols=file' "$filesmenu" || fail "$filesmenu is not for local files only"
+  ! grep -q '^X-KDE-MaxNumberOfUrls=' "$filesmenu" ||
+    fail "$filesmenu limits the number of files selected"
+  actions=$(sed -n 's/^Actions=//p' "$filesmenu")
+  [ -n "$actions" ] || fail "$filesmenu has no Actions"
+  for action in ${actions//;/ }; do
+    group=$(sed -n "/^\[Desktop Action $action\]/,/^\[/p" "$filesmenu")
+    grep -qx 'Name=Rename with Quorbix' <<<"$group" ||
+      fail "$filesmenu: action $action is not named \"Rename with Quorbix\""
+    grep -qx 'Icon=quorbix' <<<"$group" || fail "$filesmenu: action $action has not the icon"
+    # %F: every file selected, each one argument.
+    grep -qx 'Exec=quorbix %F' <<<"$group" ||
+      fail "$filesmenu: action $action does not run quorbix on the selected files"
+  done
+else
+  fail "no $filesmenu"
+fi
+
+# The Nautilus script, run as Nautilus runs it: in the folder shown, with the selected names as
+# arguments. A stand-in quorbix first on PATH writes down the arguments it gets, each ended by
+# a NUL, so that blanks and line breaks in them show.
+# Usage: check_script_passes CASE FOLDER EXPECTED... :: ARGUMENT...
+check_script_passes() {
+  local case=$1 folder=$2
+  shift 2
+  local expected=()
+  while [ "$1" != :: ]; do
+    expected+=("$1")
+    shift
+  done
+  shift
+  rm -f "$tmp/quorbix-args"
+  if ! (cd "$folder" && PATH="$tmp/standin:$PATH" "$nautilus_script" "$@") >"$tmp/script.log" 2>&1
+  then
+    cat "$tmp/script.log"
+    fail "the Nautilus script failed: $case"
+    return
+  fi
+  if ! cmp -s <(printf '%s\0' "${expected[@]}") "$tmp/quorbix-args"; then
+    echo "quorbix got (each argument ended by |):"
+    tr '\0' '|' <"$tmp/quorbix-args" 2>/dev/null
+    echo
+    fail "the Nautilus script does not pass on what it should: $case"
+  fi
+}
+if [ -f "$nautilus_script" ] && [ ! -L "$nautilus_script" ]; then
+  [ -x "$nautilus_script" ] || fail "$nautilus_script is not executable"
+  [ "$(head -n 1 "$nautilus_script")" = '#!/bin/sh' ] ||
+    fail "$nautilus_script does not start with #!/bin/sh"
+  sh -n "$nautilus_script" || fail "$nautilus_script does not pass sh -n"
+  shown="$tmp/shown folder"
+  mkdir -p "$tmp/standin" "$shown"
+  : >"$shown/x1.jpg"  # a file that a globbed pattern would turn into
+  printf '#!/bin/sh\nprintf "%%s\\0" "$@" >"%s/quorbix-args"\n' "$tmp" >"$tmp/standin/quorbix"
+  chmod +x "$tmp/standin/quorbix"
+  newline=$'line\nbreak.jpg'
+  unset NAUTILUS_SCRIPT_SELECTED_FILE_PATHS
+  check_script_passes "names with blanks, a line break and a leading dash" "$shown" \
+    -- "a b.jpg" "$newline" "-x.jpg" :: "a b.jpg" "$newline" "-x.jpg"
+  check_script_passes "nothing selected: the folder shown" "$shown" -- "$shown" ::
+  export NAUTILUS_SCRIPT_SELECTED_FILE_PATHS="/p/a b.jpg"$'\n'"$shown/*.jpg"$'\n'
+  check_script_passes "no arguments: the paths listed, one a line, never globbed" "$shown" \
+    -- "/p/a b.jpg" "$shown/*.jpg" ::
+  check_script_passes "arguments and the list: the arguments" "$shown" -- "a.jpg" :: "a.jpg"
+  unset NAUTILUS_SCRIPT_SELECTED_FILE_PATHS
+else
+  fail "no regular file $nautilus_script"
+fi
+
+# The Thunar action: a well-formed uca.xml, with one action on every kind of file and on
+# folders. Read with xmllint, or with python3's parser. Paths start at the root element.
+xml_tool=
+if command -v "$xmllint" >/dev/null 2>&1; then
+  xml_tool=xmllint
+elif command -v python3 >/dev/null 2>&1; then
+  xml_tool=python3
+fi
+xml_well_formed() {
+  case $xml_tool in
+    xmllint) "$xmllint" --noout "$1" ;;
+    python3) python3 -c 'import sys, xml.etree.ElementTree as T; T.parse(sys.argv[1])' "$1" ;;
+  esac
+}
+# How many elements PATH (actions/action/name) names.
+xml_count() {
+  case $xml_tool in
+    xmllint) "$xmllint" --xpath "count(/$2)" "$1" ;;
+    python3) python3 -c '
+import sys, xml.etree.ElementTree as T
+root = T.parse(sys.argv[1]).getroot()
+first, _, rest = sys.argv[2].partition("/")
+print(0 if root.tag != first else len(root.findall(rest)) if rest else 1)' "$1" "$2" ;;
+  esac
+}
+# The text of the first element PATH names.
+xml_text() {
+  case $xml_tool in
+    xmllint) "$xmllint" --xpath "string(/$2)" "$1" ;;
+    python3) python3 -c '
+import sys, xml.etree.ElementTree as T
+root = T.parse(sys.argv[1]).getroot()
+first, _, rest = sys.argv[2].partition("/")
+print("" if root.tag != first else root.findtext(rest) or "", end="")' "$1" "$2" ;;
+  esac
+}
+if [ -f "$thunar_actions" ]; then
+  if [ -z "$xml_tool" ]; then
+    fail "neither xmllint (Debian package libxml2-utils) nor python3 found: $thunar_actions unread"
+  elif ! xml_well_formed "$thunar_actions"; then
+    fail "$thunar_actions is not well-formed XML"
+  else
+    [ "$(xml_count "$thunar_actions" actions/action)" = 1 ] ||
+      fail "$thunar_actions does not hold one <action> in <actions>"
+    for field in "name=Rename with Quorbix" "icon=quorbix" "command=quorbix %F" "patterns=*"; do
+      [ "$(xml_text "$thunar_actions" "actions/action/${field%%=*}")" = "${field#*=}" ] ||
+        fail "$thunar_actions: the action's <${field%%=*}> is not \"${field#*=}\""
+    done
+    for kind in directories audio-files image-files other-files text-files video-files; do
+      [ "$(xml_count "$thunar_actions" "actions/action/$kind")" = 1 ] ||
+        fail "$thunar_actions: the action does not appear for $kind"
+    done
+  fi
+else
+  fail "no $thunar_actions"
 fi
 
 if [ -f "$metainfo" ]; then

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -94,6 +95,9 @@ class TestFrmShownames : public QObject {
   void okRenames();
   void readmeKeepsWindowOpen();
   void failuresForeseenAndExplained();
+  void longEntriesReadInFull_data();
+  void longEntriesReadInFull();
+  void removingTheLongEntryEndsTheScroll();
 
  private:
   std::unique_ptr<Session> session;
@@ -468,6 +472,92 @@ void TestFrmShownames::failuresForeseenAndExplained() {
   QCOMPARE(failed->item(0)->toolTip(), why);
   QCOMPARE(failed->item(0)->data(Qt::AccessibleDescriptionRole).toString(), why);
   QCOMPARE(session->batchListing(), (QStringList{"a.jpg", "c.jpg", "taken.jpg"}));
+}
+
+namespace {
+
+// A name far wider than the list, in any font.
+QString longName() {
+  return QStringLiteral(
+      "a holiday picture whose name goes on and on, far past the right edge of "
+      "the list of planned renames, and then some more.jpg");
+}
+
+}  // namespace
+
+void TestFrmShownames::longEntriesReadInFull_data() {
+  QTest::addColumn<QString>("oldName");
+  QTest::addColumn<QString>("newName");
+  QTest::addColumn<QString>("why");  // the reason of a marked entry
+  QTest::addColumn<bool>("wide");
+
+  const QString taken = QStringLiteral("A file named taken.jpg already exists.");
+  QTest::newRow("long entry: its text as tooltip") << longName() << "1.jpg" << QString() << true;
+  QTest::newRow("long marked entry: its reason, then its text")
+      << longName() << "taken.jpg" << taken << true;
+  QTest::newRow("short entry: no tooltip") << "a.jpg"
+                                           << "1.jpg" << QString() << false;
+  QTest::newRow("short marked entry: its reason alone") << "a.jpg"
+                                                        << "taken.jpg" << taken << false;
+}
+
+// An entry wider than the list is not cut off: the list scrolls sideways to its end, and the
+// entry's tooltip holds its whole text. The entry under test comes first: the last one is
+// short, so the scroll range cannot come from the last row alone.
+void TestFrmShownames::longEntriesReadInFull() {
+  QFETCH(QString, oldName);
+  QFETCH(QString, newName);
+  QFETCH(QString, why);
+  QFETCH(bool, wide);
+
+  session->makeFiles({oldName, "z.jpg", "taken.jpg"});
+  frmShownames* window =
+      session->open((oldName + " > " + newName + "\r\nz.jpg > 2.jpg\r\n").toUtf8());
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QCoreApplication::processEvents();  // the list lays its rows out
+  auto* list = child<QListWidget>(window, "List1");
+  const QString text = "Rename " + oldName + " > " + newName;
+  QCOMPARE(entries(list), (QStringList{text, "Rename z.jpg > 2.jpg"}));
+
+  QCOMPARE(list->geometry(), QRect(twips(120), twips(720), twips(3975), twips(1815)));
+  QCOMPARE(window->size(), QSize(twips(4200), twips(3660)));
+  const int textWidth = list->fontMetrics().horizontalAdvance(text);
+  QCOMPARE(textWidth > list->viewport()->width(), wide);
+
+  QString tip = why;
+  if (wide) tip = why.isEmpty() ? text : why + "\n" + text;
+  QCOMPARE(list->item(0)->toolTip(), tip);
+  QCOMPARE(list->item(0)->data(Qt::AccessibleDescriptionRole).toString(), why);
+  QCOMPARE(list->item(0)->icon().isNull(), why.isEmpty());
+  QCOMPARE(list->item(1)->toolTip(), QString());
+
+  QScrollBar* sideways = list->horizontalScrollBar();
+  if (wide) {
+    QVERIFY(sideways->maximum() > 0);
+    QVERIFY2(sideways->maximum() + list->viewport()->width() >= textWidth,
+             "the list scrolls as far as the end of the entry");
+    QVERIFY(sideways->isVisible());
+  } else {
+    QCOMPARE(sideways->maximum(), 0);
+  }
+}
+
+// The list is filled anew after Remove from list: without the long entry, nothing is left to
+// scroll to.
+void TestFrmShownames::removingTheLongEntryEndsTheScroll() {
+  session->makeFiles({longName(), "z.jpg"});
+  frmShownames* window = session->open((longName() + " > 1.jpg\r\nz.jpg > 2.jpg\r\n").toUtf8());
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QCoreApplication::processEvents();
+  auto* list = child<QListWidget>(window, "List1");
+  QVERIFY(list->horizontalScrollBar()->maximum() > 0);
+
+  ctrlClickRow(list, 0);
+  QTest::mouseClick(child<QPushButton>(window, "cmdRemove"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QCOMPARE(entries(list), QStringList{"Rename z.jpg > 2.jpg"});
+  QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+  QCOMPARE(list->item(0)->toolTip(), QString());
 }
 
 QTEST_MAIN(TestFrmShownames)

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +66,13 @@ QStringList entries(QListWidget* list) { return quorbix::uitest::listTexts(list)
 
 using quorbix::uitest::answerNext;
 
+// A line far wider than the list, in any font.
+QString longLine() {
+  return QStringLiteral(
+      "a holiday picture whose name goes on and on, far past the right edge of "
+      "the list of failures.jpg > 1.jpg");
+}
+
 }  // namespace
 
 class TestFrmUnname : public QObject {
@@ -87,6 +95,9 @@ class TestFrmUnname : public QObject {
   void placesJoinTheSideBar();
   void keys_data();
   void keys();
+  void longEntriesReadInFull_data();
+  void longEntriesReadInFull();
+  void laterLongEntriesReadInFull();
 
  private:
   std::unique_ptr<Session> session;
@@ -427,6 +438,82 @@ void TestFrmUnname::keys() {
   QCOMPARE(!window.isNull() && window->isVisible(), stillOpen);
   QCOMPARE(QFile::exists(session->file("unnameable")), unnameableKept);
   if (unnameableKept) QCOMPARE(Session::read(session->file("unnameable")), lines);
+}
+
+void TestFrmUnname::longEntriesReadInFull_data() {
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<QString>("why");  // the reason the rename failed, where known
+  QTest::addColumn<bool>("wide");
+
+  const QString why = QStringLiteral("A file named 1.jpg already exists.");
+  QTest::newRow("long line: its text as tooltip") << longLine() << QString() << true;
+  QTest::newRow("long line with its reason: the reason, then the text")
+      << longLine() << why << true;
+  QTest::newRow("short line: no tooltip") << "a.jpg > 1.jpg" << QString() << false;
+  QTest::newRow("short line with its reason: the reason alone") << "a.jpg > 1.jpg" << why << false;
+}
+
+// A failed line wider than the list is not cut off: the list scrolls sideways to its end, and
+// the line's tooltip holds its whole text. The line under test comes first: the last one is
+// short, so the scroll range cannot come from the last row alone.
+void TestFrmUnname::longEntriesReadInFull() {
+  QFETCH(QString, line);
+  QFETCH(QString, why);
+  QFETCH(bool, wide);
+
+  session->core.frmUnname().addItems({line.toStdString(), "z.jpg > 2.jpg"},
+                                     {why.toStdString(), std::string()});
+  session->core.context().forms.showUnname();
+  frmUnname* window = session->windows.unname();
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QCoreApplication::processEvents();  // the list lays its rows out
+  auto* list = child<QListWidget>(window, "List1");
+  QCOMPARE(entries(list), (QStringList{line, "z.jpg > 2.jpg"}));
+
+  QCOMPARE(list->geometry(), QRect(twips(120), twips(480), twips(3015), twips(1620)));
+  QCOMPARE(window->size(), QSize(twips(3285), twips(2730)));
+  const int textWidth = list->fontMetrics().horizontalAdvance(line);
+  QCOMPARE(textWidth > list->viewport()->width(), wide);
+
+  QString tip = why;
+  if (wide) tip = why.isEmpty() ? line : why + "\n" + line;
+  QCOMPARE(list->item(0)->toolTip(), tip);
+  QCOMPARE(list->item(0)->data(Qt::AccessibleDescriptionRole).toString(), why);
+  QCOMPARE(list->item(1)->toolTip(), QString());
+
+  QScrollBar* sideways = list->horizontalScrollBar();
+  if (wide) {
+    QVERIFY(sideways->maximum() > 0);
+    QVERIFY2(sideways->maximum() + list->viewport()->width() >= textWidth,
+             "the list scrolls as far as the end of the line");
+    QVERIFY(sideways->isVisible());
+  } else {
+    QCOMPARE(sideways->maximum(), 0);
+  }
+}
+
+// The lines of a later batch join a window already open: long ones among them scroll too, each
+// with its whole text as tooltip, after its reason where it has one.
+void TestFrmUnname::laterLongEntriesReadInFull() {
+  frmUnname* window = session->open("a.jpg > 1.jpg\r\n");
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QCoreApplication::processEvents();
+  auto* list = child<QListWidget>(window, "List1");
+  QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+
+  const QString why = QStringLiteral("A file named 1.jpg already exists.");
+  const QString unexplained = "old " + longLine();
+  session->core.frmUnname().addItems(
+      {longLine().toStdString(), unexplained.toStdString(), "z.jpg > 2.jpg"},
+      {why.toStdString(), std::string(), std::string()});
+  QCoreApplication::processEvents();
+  QCOMPARE(entries(list), (QStringList{"a.jpg > 1.jpg", longLine(), unexplained, "z.jpg > 2.jpg"}));
+  QCOMPARE(list->item(0)->toolTip(), QString());
+  QCOMPARE(list->item(1)->toolTip(), why + "\n" + longLine());
+  QCOMPARE(list->item(2)->toolTip(), unexplained);
+  QCOMPARE(list->item(3)->toolTip(), QString());
+  QVERIFY(list->horizontalScrollBar()->maximum() + list->viewport()->width() >=
+          list->fontMetrics().horizontalAdvance(unexplained));
 }
 
 QTEST_MAIN(TestFrmUnname)
