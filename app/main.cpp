@@ -6,41 +6,76 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
 
 #include "commandline.h"
 #include "endsignals.h"
 #include "frmMain.h"
 #include "history.h"
-#include "posixfileops.h"
 #include "qtext.h"
 #include "texts.h"
 #include "workhome.h"
 
 using quorbix::ui::frmMain;
 
-int main(int argc, char* argv[]) {
-  quorbix::PosixFileOps files;
-  // The command line is read before any window exists: --help, --version and a wrong
-  // argument need no display.
-  QStringList args;
-  for (int i = 0; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
-  const quorbix::ui::CommandLine line = quorbix::ui::parseCommandLine(args, files.currentDir());
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// While Qt starts on the display: a platform that fails in a way the check before did not
+// foresee ends the program with one line and the no-display status, not with Qt's abort.
+void startingQt(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr,
+                 "quorbix: no display to open the window on: Qt could not start on it "
+                 "(DISPLAY=%s, WAYLAND_DISPLAY=%s, QT_QPA_PLATFORM=%s)\n",
+                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "",
+                 std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "",
+                 std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "");
+    std::fflush(stderr);
+    std::_Exit(quorbix::ui::kExitNoDisplay);
+  }
+  qtHandler(type, context, message);
+}
+
+int run(int argc, char* argv[]) {
+  // The command line is read before any window exists, and before the current directory is
+  // needed: --help, --version and a wrong argument need neither a display nor a current
+  // directory that is still there.
+  const std::vector<std::string> args(argv, argv + argc);
+  int cwdError = 0;
+  const std::string cwd = quorbix::ui::currentDirectory(cwdError);
+  const quorbix::ui::CommandLine line = quorbix::ui::parseCommandLine(args, cwd, cwdError);
   if (!line.run) {
     std::fputs((line.status == 0 ? line.output : line.error + "\n").c_str(),
                line.status == 0 ? stdout : stderr);
     return line.status;
   }
+  if (const std::string problem = quorbix::ui::displayProblem(quorbix::ui::displayEnv());
+      !problem.empty()) {
+    std::fputs((problem + "\n").c_str(), stderr);
+    return quorbix::ui::kExitNoDisplay;
+  }
 
-  QApplication app(argc, argv);
+  // Qt gets none of the arguments: the program takes none of Qt's own options, and a FILE
+  // named "-platform" or "-style" after "--" is a file, not an instruction to Qt.
+  int qtArgc = 1;
+  char programName[] = "quorbix";
+  char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
+  qtHandler = qInstallMessageHandler(startingQt);
+  QApplication app(qtArgc, qtArgv);
+  qInstallMessageHandler(qtHandler);
   QApplication::setApplicationName(QStringLiteral("quorbix"));
   // Lets a desktop (Wayland docks in particular) match the window to its menu entry.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quorbix.Quorbix"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
 
-  // The lists start where the program was started (or in DIRECTORY); the working files live
-  // in a home of their own, one per running program, made current before the main window
-  // loads.
-  frmMain::StartUp start{line.listsDir, {}, 0};
+  // The lists start where the program was started (or in DIRECTORY, or in the folder of the
+  // FILEs); the working files live in a home of their own, one per running program, made
+  // current before the main window loads.
+  frmMain::StartUp start{line.listsDir, {}, 0, line.files};
   const std::string stateBase =
       quorbix::stateBase(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   quorbix::WorkHome home = quorbix::WorkHome::claim(stateBase);
@@ -68,5 +103,20 @@ int main(int argc, char* argv[]) {
   if (!home.ok()) {
     main.messageBox(home.problem(), std::string(quorbix::text::kTitleOops), quorbix::Buttons::Ok);
   }
+  main.tellUnselectedFiles();
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // Whatever goes wrong, the program ends with a line that says what, never with an abort.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorbix: %s\n", e.what());
+  } catch (...) {
+    std::fputs("quorbix: an unexpected failure\n", stderr);
+  }
+  return quorbix::ui::kExitFailed;
 }

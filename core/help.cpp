@@ -38,12 +38,26 @@ bool onPath(const std::string& program) {
   }
 }
 
+std::string helpFileLocation(const std::string& shown, bool localReadmeExists,
+                             const std::string& currentDir) {
+  if (shown.starts_with('/')) return shown;
+  if (!localReadmeExists) return {};
+  return currentDir.empty() || currentDir.ends_with('/') ? currentDir + shown
+                                                         : currentDir + "/" + shown;
+}
+
 void runHelp(Context& context) {
-  std::vector<std::string> command = helpCommand(
-      onPath("notepad"), context.files.exists(std::string(text::kReadme)), context.installedReadme);
+  const bool local = context.files.exists(std::string(text::kReadme));
+  std::vector<std::string> command = helpCommand(onPath("notepad"), local, context.installedReadme);
   if (!context.dialogs.startDetached(command)) {
-    context.dialogs.messageBox(std::string(text::kHelpFailed) + command[0] + " " + command[1],
-                               std::string(text::kTitleProgram), Buttons::Ok);
+    // Without a viewer the user can still read the file with any editor, given where it is.
+    const std::string file = helpFileLocation(command[1], local, context.state.homepath);
+    std::string prompt = std::string(text::kHelpFailed) + command[0] + " " + command[1];
+    prompt += text::kCr;
+    prompt += file.empty()
+                  ? std::string(text::kHelpFileNotFound)
+                  : std::string(text::kHelpFileIs) + file + std::string(text::kHelpFileIsEnd);
+    context.dialogs.messageBox(prompt, std::string(text::kTitleProgram), Buttons::Ok);
   }
 }
 

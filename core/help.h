@@ -15,8 +15,15 @@ std::vector<std::string> helpCommand(bool notepadOnPath, bool localReadmeExists,
 // Whether an executable of this name is found on $PATH.
 bool onPath(const std::string& program);
 
+// Where the help file the viewer was given is, as a path the user can open: `shown` itself
+// when absolute, the local copy in `currentDir` when there is one; empty when neither copy
+// was found.
+std::string helpFileLocation(const std::string& shown, bool localReadmeExists,
+                             const std::string& currentDir);
+
 struct Context;
-// ReadMe of all three windows: starts the viewer, and says so when it cannot be started.
+// ReadMe of all three windows: starts the viewer; when it cannot be started, says so and where
+// the help file is.
 void runHelp(Context& context);
 
 }  // namespace quorbix

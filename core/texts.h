@@ -161,4 +161,33 @@ inline constexpr std::string_view kReasonExistsOtherCaseEnd =
 inline constexpr std::string_view kReasonCaseNotKept =
     "The file system did not take the new letter case: the file keeps its old name.";
 
+// Files named on the command line that could not be selected at start, one line each: the
+// name as given, the separator, the reason.
+inline constexpr std::string_view kGivenNotSelected =
+    "These files named on the command line could not be selected:";
+inline constexpr std::string_view kGivenSeparator = ": ";
+inline constexpr std::string_view kGivenMissing = "There is no such file.";
+inline constexpr std::string_view kGivenNoCurrentDir =
+    "It is named from the current directory, which cannot be read: ";
+inline constexpr std::string_view kGivenUnreachable = "It cannot be looked at: ";
+inline constexpr std::string_view kGivenIsFolder =
+    "It is a folder. A folder is named on its own, as the only name, to start the lists in it.";
+inline constexpr std::string_view kGivenOtherFolder = "It is not in ";
+inline constexpr std::string_view kGivenOtherFolderEnd = ", the folder the lists start in.";
+inline constexpr std::string_view kGivenReadOnly =
+    "It is read-only, and the file list leaves read-only files out.";
+inline constexpr std::string_view kGivenNotRegular =
+    "It is not a regular file or a link to one, and the file list shows only those.";
+inline constexpr std::string_view kGivenNameNotListed =
+    "Its name holds a line break or \" >\", which the working files cannot carry, so the file "
+    "list leaves it out.";
+inline constexpr std::string_view kGivenNotListed = "The file list does not show it.";
+
+// Where the help is, after kHelpFailed, when no viewer could show it.
+inline constexpr std::string_view kHelpFileIs = "The help is the plain-text file ";
+inline constexpr std::string_view kHelpFileIsEnd = ", which any text editor opens.";
+inline constexpr std::string_view kHelpFileNotFound =
+    "No copy of the help file readme.txt was found either: it is installed with the program, "
+    "in share/quorbix beside its bin folder.";
+
 }  // namespace quorbix::text

@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
 
+#include <dlfcn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCommandLineParser>
-#include <QFile>
+#include <QStringList>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "names.h"
+#include "texts.h"
 
 #ifndef QUORBIX_VERSION
 #define QUORBIX_VERSION "unknown"
@@ -16,56 +23,323 @@
 
 namespace quorbix::ui {
 
-CommandLine parseCommandLine(const QStringList& args, const std::string& cwd) {
+namespace {
+
+const std::string kProgram = "quorbix";
+
+// The parser works on QStrings; Latin-1 maps every byte to one character and back, so a name
+// that is not valid UTF-8 leaves the parser as the bytes it came in as.
+QString fromBytes(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+std::string toBytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+bool sameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A name ending in "/", "." or ".." can only mean a folder.
+bool namesAFolder(std::string_view given) {
+  const std::string_view last = given.substr(given.find_last_of('/') + 1);
+  return given.ends_with('/') || last == "." || last == "..";
+}
+
+GivenFile lookUp(const std::string& given, const std::string& cwd, int cwdError) {
+  GivenFile file;
+  file.given = given;
+  if (given.empty()) {
+    file.error = ENOENT;
+    return file;
+  }
+  if (!given.starts_with('/') && cwd.empty()) {
+    file.error = cwdError != 0 ? cwdError : ENOENT;
+    return file;
+  }
+  // Looked at as the text reads, so a long run of "./" or "x/.." never makes the path too
+  // long for the system, and the folder looked at is the folder the lists then show.
+  file.path = normalizedPath(given.starts_with('/') ? given : cwd + "/" + given);
+  const std::size_t slash = file.path.find_last_of('/');
+  file.dir = slash == 0 ? "/" : file.path.substr(0, slash);
+  file.name = file.path.substr(slash + 1);
+  struct stat st;
+  if (::stat(file.path.c_str(), &st) == 0) {
+    file.isDir = S_ISDIR(st.st_mode);
+    if (namesAFolder(given) && !file.isDir) file.error = ENOTDIR;
+  } else {
+    const int e = errno;
+    // A link that leads nowhere is there all the same; the file list decides about it.
+    if (e != ENOENT || namesAFolder(given) || ::lstat(file.path.c_str(), &st) != 0) file.error = e;
+  }
+  return file;
+}
+
+// Whether the folder of a FILE is there to start the lists in, the FILE itself or not.
+bool folderIsThere(const GivenFile& file) {
+  if (file.isDir || file.path.empty()) return false;
+  return file.error == 0 || (file.error == ENOENT && isDirectory(file.dir));
+}
+
+std::string refusal(const GivenFile& file) {
+  if (file.path.empty() && !file.given.empty()) {
+    return kProgram + ": " + file.given +
+           ": the current directory cannot be read: " + std::strerror(file.error);
+  }
+  return kProgram + ": " + file.given + ": " + std::strerror(file.error);
+}
+
+CommandLine refused(std::string error) {
+  CommandLine line;
+  line.status = kExitBadCommand;
+  line.error = std::move(error);
+  return line;
+}
+
+std::string str(const char* s) { return s != nullptr ? s : ""; }
+
+bool xDisplayOpens(const std::string& display) {
+  if (display.empty()) return false;
+  // The library Qt's own X plugin connects with, so the answer is Qt's: a server that is
+  // not there, or that refuses this user, fails here as it would fail there.
+  void* xcb = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+  if (xcb == nullptr) return false;
+  using Connect = void* (*)(const char*, int*);
+  using HasError = int (*)(void*);
+  using Disconnect = void (*)(void*);
+  auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
+  auto hasError = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
+  auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
+  if (connect == nullptr || hasError == nullptr || disconnect == nullptr) return false;
+  void* connection = connect(display.c_str(), nullptr);
+  const bool ok = hasError(connection) == 0;
+  disconnect(connection);
+  return ok;
+}
+
+// The Wayland socket as the Wayland client library finds it.
+bool waylandReachable(const DisplayEnv& env) {
+  std::string name = str(env.wayland);
+  if (name.empty()) name = "wayland-0";
+  std::string path = name;
+  if (!name.starts_with('/')) {
+    const std::string runtime = str(env.runtimeDir);
+    if (runtime.empty()) return false;
+    path = runtime + "/" + name;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+std::string currentDirectory(int& error) {
+  error = 0;
+  std::vector<char> buf(4096);
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) {
+      error = errno;
+      return {};
+    }
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, const std::string& cwd,
+                             int cwdError) {
   QCommandLineParser parser;
+  // "-platform" or "-x.txt" is refused as the one option it reads as, not as a row of
+  // one-letter options.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.setApplicationDescription(
       QStringLiteral("Renames many files of one directory in one go, with a preview of every "
                      "rename and undo."));
-  const QCommandLineOption help = parser.addHelpOption();
+  // A help option of its own: Qt's would also offer --help-all, which lists Qt's own options,
+  // and the program takes none of them.
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Displays help on commandline options."));
+  parser.addOption(help);
   const QCommandLineOption version = parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("DIRECTORY"),
                                QStringLiteral("Where the lists start (default: the current "
                                               "directory)."),
-                               QStringLiteral("[DIRECTORY]"));
+                               QStringLiteral("[DIRECTORY"));
+  parser.addPositionalArgument(
+      QStringLiteral("FILE"),
+      QStringLiteral("Files to select: the lists start in the folder of the first, and the "
+                     "given files of that folder are selected. Put a name that begins with "
+                     "\"-\" after \"--\"."),
+      // The two make one usage line: [DIRECTORY | FILE...].
+      QStringLiteral("| FILE...]"));
+  QStringList arguments;
+  arguments.reserve(static_cast<qsizetype>(args.size()));
+  for (const std::string& arg : args) arguments.append(fromBytes(arg));
+  if (arguments.isEmpty()) arguments.append(fromBytes(kProgram));
+
+  if (!parser.parse(arguments)) return refused(kProgram + ": " + toBytes(parser.errorText()));
   CommandLine line;
-  const std::string program = "quorbix";
-  if (!parser.parse(args)) {
-    line.status = 2;
-    line.error = program + ": " + parser.errorText().toStdString();
-    return line;
-  }
   if (parser.isSet(help)) {
     // Read before the application exists, the text cannot know the program's name itself.
-    line.output = parser.helpText()
-                      .replace(QStringLiteral("<executable_name>"), QString::fromStdString(program))
-                      .toStdString();
+    QString text = parser.helpText();
+    const qsizetype options = text.indexOf(QStringLiteral(" [options]"));
+    if (text.startsWith(QStringLiteral("Usage: ")) && options > 0) {
+      text = QStringLiteral("Usage: ") + fromBytes(kProgram) + text.mid(options);
+    }
+    line.output = text.toStdString();
     return line;
   }
   if (parser.isSet(version)) {
-    line.output = program + " " + QUORBIX_VERSION + "\n";
+    line.output = kProgram + " " + QUORBIX_VERSION + "\n";
     return line;
   }
-  const QStringList rest = parser.positionalArguments();
-  if (rest.size() > 1) {
-    line.status = 2;
-    line.error = program + ": only one DIRECTORY may be given";
+
+  std::vector<std::string> names;
+  for (const QString& name : parser.positionalArguments()) names.push_back(toBytes(name));
+  if (names.empty()) {
+    if (cwd.empty()) {
+      return refused(kProgram + ": the current directory cannot be read: " +
+                     std::strerror(cwdError != 0 ? cwdError : ENOENT) +
+                     "; name a DIRECTORY to start in");
+    }
+    line.listsDir = cwd;
+    line.run = true;
     return line;
   }
-  line.listsDir = cwd;
-  if (!rest.isEmpty()) {
-    const std::string given = QFile::encodeName(rest.first()).toStdString();
-    std::string dir = given.starts_with('/') ? given : cwd + "/" + given;
-    struct stat st;
-    int e = ::stat(dir.c_str(), &st) != 0 ? errno : (S_ISDIR(st.st_mode) ? 0 : ENOTDIR);
-    if (e != 0) {
-      line.status = 2;
-      line.error = program + ": " + given + ": " + std::strerror(e);
+
+  std::vector<GivenFile> files;
+  files.reserve(names.size());
+  for (const std::string& name : names) files.push_back(lookUp(name, cwd, cwdError));
+  if (files.size() == 1) {
+    const GivenFile& only = files.front();
+    // One name that is not there may have meant a DIRECTORY as well as a FILE.
+    if (only.error != 0) return refused(refusal(only));
+    if (only.isDir) {
+      line.listsDir = only.path;
+      line.run = true;
       return line;
     }
-    line.listsDir = normalizedPath(dir);
+  } else {
+    bool allFolders = true;
+    for (const GivenFile& file : files) allFolders = allFolders && file.error == 0 && file.isDir;
+    if (allFolders) return refused(kProgram + ": only one DIRECTORY may be given");
   }
+  const GivenFile* first = nullptr;
+  for (const GivenFile& file : files) {
+    if (folderIsThere(file)) {
+      first = &file;
+      break;
+    }
+  }
+  if (first == nullptr) {
+    for (const GivenFile& file : files) {
+      if (!file.isDir) return refused(refusal(file));
+    }
+    return refused(refusal(files.front()));
+  }
+  line.listsDir = first->dir;
+  line.files = std::move(files);
   line.run = true;
   return line;
+}
+
+std::string givenFileProblem(const GivenFile& file, const std::string& listsDir) {
+  if (file.given.empty()) return std::string(text::kGivenMissing);
+  if (file.path.empty()) return std::string(text::kGivenNoCurrentDir) + std::strerror(file.error);
+  if (file.error == ENOENT) return std::string(text::kGivenMissing);
+  if (file.error != 0) return std::string(text::kGivenUnreachable) + std::strerror(file.error);
+  if (file.isDir) return std::string(text::kGivenIsFolder);
+  if (!sameFile(file.dir, listsDir)) {
+    return std::string(text::kGivenOtherFolder) + listsDir +
+           std::string(text::kGivenOtherFolderEnd);
+  }
+  return {};
+}
+
+std::string notListedReason(const GivenFile& file) {
+  struct stat st;
+  if (::stat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return std::string(text::kGivenNotRegular);
+  }
+  if ((st.st_mode & S_IWUSR) == 0) return std::string(text::kGivenReadOnly);
+  if (!isLineSafeName(file.name)) return std::string(text::kGivenNameNotListed);
+  return std::string(text::kGivenNotListed);
+}
+
+DisplayEnv displayEnv() {
+  return {std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"), std::getenv("DISPLAY"),
+          std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR")};
+}
+
+std::string displayProblem(const DisplayEnv& env) {
+  // The platforms Qt tries, in its order: QT_QPA_PLATFORM's list, else Wayland in a Wayland
+  // session and X.
+  std::vector<std::string> platforms;
+  const std::string chosen = str(env.qtPlatform);
+  if (!chosen.empty()) {
+    std::string_view rest = chosen;
+    while (true) {
+      const std::size_t semi = rest.find(';');
+      std::string_view entry = rest.substr(0, semi);
+      entry = entry.substr(0, entry.find(':'));  // a platform's own options follow a ":"
+      while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
+      while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
+      if (!entry.empty()) platforms.emplace_back(entry);
+      if (semi == std::string_view::npos) break;
+      rest.remove_prefix(semi + 1);
+    }
+  }
+  if (platforms.empty()) {
+    if (str(env.sessionType) == "wayland") platforms.emplace_back("wayland");
+    platforms.emplace_back("xcb");
+  }
+  bool triedX = false;
+  bool triedWayland = false;
+  for (const std::string& platform : platforms) {
+    if (platform == "xcb") {
+      triedX = true;
+      if (xDisplayOpens(str(env.display))) return {};
+    } else if (platform.starts_with("wayland")) {
+      triedWayland = true;
+      if (waylandReachable(env)) return {};
+    } else {
+      // offscreen, minimal, vnc, eglfs, linuxfb...: no display server to ask first.
+      return {};
+    }
+  }
+
+  const std::string display = str(env.display);
+  const std::string wayland = str(env.wayland);
+  std::string why = kProgram + ": no display to open the window on: ";
+  if (display.empty() && wayland.empty()) return why + "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  std::vector<std::string> parts;
+  if (display.empty())
+    parts.emplace_back("DISPLAY is not set");
+  else if (triedX)
+    parts.push_back("the X display DISPLAY=" + display + " cannot be opened");
+  else
+    parts.push_back("DISPLAY=" + display + " is used only with QT_QPA_PLATFORM=xcb");
+  if (wayland.empty())
+    parts.emplace_back("WAYLAND_DISPLAY is not set");
+  else if (triedWayland)
+    parts.push_back("the Wayland display WAYLAND_DISPLAY=" + wayland + " cannot be reached");
+  else
+    parts.push_back("WAYLAND_DISPLAY=" + wayland +
+                    " is used only with QT_QPA_PLATFORM=wayland or XDG_SESSION_TYPE=wayland");
+  return why + parts[0] + ", and " + parts[1];
 }
 
 }  // namespace quorbix::ui

@@ -1,22 +1,69 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's command line: quorbix [DIRECTORY], --help, --version. Read before any window
-// exists, so that --help, --version and a wrong argument need no display.
+// The program's command line: quorbix [DIRECTORY | FILE...], --help, --version. Read before
+// any window exists, so that --help, --version and a wrong argument need no display; and
+// whether a display can be opened at all, asked before Qt is started on one.
 #pragma once
 
-#include <QStringList>
 #include <string>
+#include <vector>
 
 namespace quorbix::ui {
 
-struct CommandLine {
-  bool run = false;      // false: print `output` (stdout) or `error` (stderr) and exit
-  int status = 0;        // the exit status when not run: 0, or 2 for a wrong command line
-  std::string output;    // --help or --version text
-  std::string error;     // one line naming the argument and the reason
-  std::string listsDir;  // where the lists start: DIRECTORY, else the current directory
+// The exit statuses of the program.
+enum ExitStatus : int {
+  kExitOk = 0,          // the window was closed, or --help or --version was given
+  kExitFailed = 1,      // a working file failed, or something else that was not foreseen
+  kExitBadCommand = 2,  // the command line cannot be used
+  kExitNoDisplay = 3,   // no display to show the window on
 };
 
-// `args` as the program got them, the program's name first; `cwd` the current directory.
-CommandLine parseCommandLine(const QStringList& args, const std::string& cwd);
+// A FILE named on the command line, looked up before the window exists.
+struct GivenFile {
+  std::string given;  // as it was given, byte for byte
+  std::string path;   // absolute and normalized; empty when it has none
+  std::string dir;    // the folder that holds it (absolute, normalized)
+  std::string name;   // its last part, the name the file list would show
+  int error = 0;      // the errno of looking it up; 0 when it is there
+  bool isDir = false;
+};
+
+struct CommandLine {
+  bool run = false;      // false: print `output` (stdout) or `error` (stderr) and exit
+  int status = 0;        // the exit status when not run: kExitOk or kExitBadCommand
+  std::string output;    // --help or --version text
+  std::string error;     // one line naming the argument and the reason
+  std::string listsDir;  // where the lists start: DIRECTORY, the first FILE's folder, else the
+                         // current directory
+  std::vector<GivenFile> files;  // the FILEs, in the order given; empty for DIRECTORY
+};
+
+// `args` as the program got them (bytes), the program's name first; `cwd` the current
+// directory, or empty with `cwdError` its errno when it cannot be read (it was removed).
+CommandLine parseCommandLine(const std::vector<std::string>& args, const std::string& cwd,
+                             int cwdError = 0);
+
+// The current directory, or empty with `error` set when it cannot be read.
+std::string currentDirectory(int& error);
+
+// Why a FILE given on the command line is not selected, in the program's own words; empty when
+// nothing is known against it before the file list has looked. `listsDir` is where the lists
+// start.
+std::string givenFileProblem(const GivenFile& file, const std::string& listsDir);
+// Why the file list, having read the folder, does not show a FILE that is there.
+std::string notListedReason(const GivenFile& file);
+
+// The environment that decides where Qt opens its window; null is unset.
+struct DisplayEnv {
+  const char* qtPlatform = nullptr;   // QT_QPA_PLATFORM
+  const char* sessionType = nullptr;  // XDG_SESSION_TYPE
+  const char* display = nullptr;      // DISPLAY
+  const char* wayland = nullptr;      // WAYLAND_DISPLAY
+  const char* runtimeDir = nullptr;   // XDG_RUNTIME_DIR
+};
+DisplayEnv displayEnv();
+// Empty when Qt can open its window (or needs no display, as QT_QPA_PLATFORM=offscreen);
+// otherwise the one line that says why not, naming DISPLAY and WAYLAND_DISPLAY. Tries to
+// connect to the displays the environment names, as Qt would.
+std::string displayProblem(const DisplayEnv& env);
 
 }  // namespace quorbix::ui

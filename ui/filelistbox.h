@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's file list File1: the files of one directory that match a pattern, with
 // extended multiple selection. The names are kept as the bytes the directory gave, beside
-// the shown texts, so a name that is not valid UTF-8 is renamed exactly as it is.
+// the shown texts, so a name that is not valid UTF-8 is renamed exactly as it is. A name wider
+// than the list is shown whole: the list scrolls sideways, and the entry's tooltip is the
+// name.
 #pragma once
 
 #include <QListWidget>
@@ -32,11 +34,22 @@ class FileListBox : public QListWidget {
 
   // The name of entry i, byte for byte.
   const std::string& fileName(int i) const { return names_.at(static_cast<std::size_t>(i)); }
+  // The width entry i needs to be shown whole, in pixels.
+  int entryWidth(int i) const;
 
  signals:
   void pathChanged();
 
+ protected:
+  bool viewportEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
  private:
+  class RowDelegate;
+  // Finds the widest entry again, which sets the width of every row.
+  void measure();
+
+  RowDelegate* rows_;
   std::string dir_;
   std::string pattern_ = "*.*";
   std::string home_;

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +16,9 @@
 #include <QScreen>
 #include <algorithm>
 #include <limits>
+#include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "dirlist.h"
 #include "dirlistbox.h"
@@ -89,7 +93,7 @@ QFont windowFont(const QList<QLabel*>& fixedLabels) {
 }  // namespace
 
 frmMain::frmMain(QWidget* parent)
-    : frmMain(StartUp{quorbix::PosixFileOps().currentDir(), {}, 0}, parent) {}
+    : frmMain(StartUp{quorbix::PosixFileOps().currentDir(), {}, 0, {}}, parent) {}
 
 frmMain::frmMain(const StartUp& start, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -129,6 +133,59 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
 
   guarded(this, "Starting Quorbix", [&] { core_.Form_Load(); });
   Dir1->setFocus();
+  selectGivenFiles(start.files);
+}
+
+void frmMain::selectGivenFiles(const std::vector<GivenFile>& files) {
+  if (files.empty()) return;
+  // The file list has read its folder by now, so its own rules decide what can be selected.
+  std::unordered_map<std::string, int> rows;
+  rows.reserve(static_cast<std::size_t>(File1->count()));
+  for (int i = 0; i < File1->count(); ++i) rows.emplace(File1->fileName(i), i);
+  std::vector<int> selected;
+  std::set<std::string> named;
+  std::string lines;
+  for (const GivenFile& file : files) {
+    std::string why = givenFileProblem(file, File1->directory());
+    if (why.empty()) {
+      if (const auto row = rows.find(file.name); row != rows.end()) {
+        selected.push_back(row->second);
+        continue;
+      }
+      why = notListedReason(file);
+    }
+    if (!named.insert(file.given).second) continue;
+    lines += quorbix::text::kCr;
+    lines += file.given;
+    lines += quorbix::text::kGivenSeparator;
+    lines += why;
+  }
+  if (!lines.empty()) unselected_ = std::string(quorbix::text::kGivenNotSelected) + lines;
+  if (selected.empty()) return;
+
+  // One selection of runs of neighbouring rows: hundreds of files are selected in one step.
+  std::sort(selected.begin(), selected.end());
+  selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+  QItemSelection selection;
+  for (std::size_t i = 0; i < selected.size();) {
+    std::size_t end = i + 1;
+    while (end < selected.size() && selected[end] == selected[end - 1] + 1) ++end;
+    selection.select(File1->model()->index(selected[i], 0),
+                     File1->model()->index(selected[end - 1], 0));
+    i = end;
+  }
+  File1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  // The first of them is current and in sight, and the keys work on the list from there.
+  const QModelIndex first = File1->model()->index(selected.front(), 0);
+  File1->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+  File1->scrollTo(first);
+  File1->setFocus();
+}
+
+void frmMain::tellUnselectedFiles() {
+  if (unselected_.empty()) return;
+  const std::string prompt = std::exchange(unselected_, {});
+  messageBox(prompt, std::string(quorbix::text::kTitleOops), quorbix::Buttons::Ok);
 }
 
 void frmMain::buildControls() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "commandline.h"
 #include "dialogs.h"
 #include "homelessfileops.h"
 #include "mainform.h"
@@ -33,12 +34,14 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
   Q_OBJECT
 
  public:
-  // How the program was started: where the lists start, and the home of the working files
-  // when it could not be made (then `homeError` is its errno and no working file is used).
+  // How the program was started: where the lists start, the home of the working files
+  // when it could not be made (then `homeError` is its errno and no working file is used),
+  // and the FILEs of the command line, to be selected in the file list.
   struct StartUp {
     std::string listsDir;
     std::string homeDir;
     int homeError = 0;
+    std::vector<GivenFile> files;
   };
   // Started in the current directory, which is also the home of the working files.
   explicit frmMain(QWidget* parent = nullptr);
@@ -46,6 +49,9 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
 
   quorbix::MainForm& core() { return core_; }
   void setInstalledReadme(const std::string& path) { core_.setInstalledReadme(path); }
+  // Names, in one message box, the FILEs of the command line that could not be selected and
+  // why; nothing when all were. Called once the window is shown.
+  void tellUnselectedFiles();
 
   // MainView
   std::string dirPath() override;
@@ -71,6 +77,9 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
 
  private:
   void buildControls();
+  // Selects the given files that the file list shows, and keeps the others for
+  // tellUnselectedFiles().
+  void selectGivenFiles(const std::vector<GivenFile>& files);
   QLineEdit* field(quorbix::MainField which) const;
 
   // Event handlers of the window's controls.
@@ -91,6 +100,7 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
   quorbix::MainForm core_;
   std::vector<std::string> mounts_;
   bool unloaded_ = false;
+  std::string unselected_;  // the start-up message about the files not selected
 
   QComboBox* Drive1 = nullptr;
   DirListBox* Dir1 = nullptr;

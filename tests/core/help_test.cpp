@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -41,13 +42,58 @@ TEST_F(CoreFixture, ReadmeWithoutInstalledPathOrLocalCopyStillNamesTheFile) {
 
 TEST_F(CoreFixture, ViewerThatCannotStartIsReportedAndTheProgramGoesOn) {
   windows.startSucceeds = false;
+  core.setInstalledReadme("/usr/share/quorbix/readme.txt");
   core.cmdHelp_Click();
   ASSERT_EQ(windows.boxes.size(), 1u);
   EXPECT_NE(windows.boxes[0].prompt.find("could not be started"), std::string::npos);
-  EXPECT_EQ(windows.boxes[0].prompt, std::string(text::kHelpFailed) + windows.started.at(0)[0] +
-                                         " " + windows.started.at(0)[1]);
+  EXPECT_EQ(windows.boxes[0].prompt,
+            std::string(text::kHelpFailed) + windows.started.at(0)[0] + " " +
+                windows.started.at(0)[1] +
+                "\rThe help is the plain-text file /usr/share/quorbix/readme.txt, which any text "
+                "editor opens.");
   EXPECT_EQ(windows.boxes[0].title, std::string(text::kTitleProgram));
   EXPECT_EQ(windows.boxes[0].buttons, Buttons::Ok);
+  // The program goes on: the next ReadMe tries again.
+  windows.startSucceeds = true;
+  core.cmdHelp_Click();
+  EXPECT_EQ(windows.started.size(), 2u);
+  EXPECT_EQ(windows.boxes.size(), 1u);
+}
+
+// Without a viewer the message says where the file is, so the user can open it another way:
+// each copy the viewer could have been given is a row.
+TEST_F(CoreFixture, ViewerThatCannotStartTellsWhereTheHelpFileIs) {
+  windows.startSucceeds = false;
+  struct Row {
+    const char* name;
+    const char* installed;
+    bool localCopy;
+    std::string where;  // the last line of the message
+  };
+  const std::string editor = ", which any text editor opens.";
+  const Row rows[] = {
+      {"the installed copy", "/opt/q/share/quorbix/readme.txt", false,
+       "The help is the plain-text file /opt/q/share/quorbix/readme.txt" + editor},
+      {"the local copy, by its full path", "/opt/q/share/quorbix/readme.txt", true,
+       "The help is the plain-text file " + (home / "readme.txt") + editor},
+      {"no copy at all", "", false,
+       "No copy of the help file readme.txt was found either: it is installed with the "
+       "program, in share/quorbix beside its bin folder."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    windows.boxes.clear();
+    ::unlink((home / "readme.txt").c_str());
+    if (row.localCopy) writeFile(home / "readme.txt", "help\r\n");
+    core.setInstalledReadme(row.installed);
+    core.cmdHelp_Click();
+    ASSERT_EQ(windows.boxes.size(), 1u);
+    const std::string& prompt = windows.boxes[0].prompt;
+    const std::size_t cr = prompt.find('\r');
+    ASSERT_NE(cr, std::string::npos);
+    EXPECT_EQ(prompt.substr(0, cr).rfind(std::string(text::kHelpFailed), 0), 0u);
+    EXPECT_EQ(prompt.substr(cr + 1), row.where);
+  }
 }
 
 // Sets PATH for the life of the object, and puts the old value back.

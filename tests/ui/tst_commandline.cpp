@@ -1,13 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A DIRECTORY on the command line is where the main window's lists start.
+// The command line: a DIRECTORY is where the main window's lists start; FILEs are selected in
+// the file list of their folder, and those that cannot be are named at start; a command line
+// that cannot be used is refused with one line; a display that cannot be opened is found out
+// before Qt tries it.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 #include "commandline.h"
 #include "frmMain.h"
+#include "uitest.h"
 
 using quorbix::ui::frmMain;
+
+namespace {
+
+std::vector<std::string> commandLine(const QByteArrayList& names) {
+  std::vector<std::string> args{"quorbix"};
+  for (const QByteArray& name : names) args.push_back(name.toStdString());
+  return args;
+}
+
+void touch(const QByteArray& path, mode_t mode = 0644) {
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+  QVERIFY2(fd >= 0, path.constData());
+  ::close(fd);
+}
+
+struct UnlinkAtEnd {
+  QByteArray path;
+  ~UnlinkAtEnd() { ::unlink(path.constData()); }
+};
+
+// The names the file list has selected, in its order.
+QStringList selectedNames(frmMain& main) {
+  QStringList names;
+  for (int i = 0; i < main.fileCount(); ++i) {
+    if (main.fileSelected(i)) names.append(QString::fromStdString(main.fileName(i)));
+  }
+  return names;
+}
+
+}  // namespace
 
 class TestCommandLine : public QObject {
   Q_OBJECT
@@ -27,19 +69,322 @@ class TestCommandLine : public QObject {
     QFile(photos + QStringLiteral("/a.jpg")).open(QIODevice::WriteOnly);
     if (argument == QStringLiteral("ABS")) argument = photos;
 
-    const auto line = quorbix::ui::parseCommandLine({QStringLiteral("quorbix"), argument},
-                                                    QFile::encodeName(cwd.path()).toStdString());
+    const auto line =
+        quorbix::ui::parseCommandLine({"quorbix", QFile::encodeName(argument).toStdString()},
+                                      QFile::encodeName(cwd.path()).toStdString());
     QVERIFY(line.run);
-    frmMain main(frmMain::StartUp{line.listsDir, {}, 0});
+    QVERIFY(line.files.empty());
+    frmMain main(frmMain::StartUp{line.listsDir, {}, 0, {}});
     QCOMPARE(main.dirPath(), QFile::encodeName(photos).toStdString());
     auto* files = main.findChild<QListWidget*>(QStringLiteral("File1"));
     QCOMPARE(files->count(), 1);
     QCOMPARE(files->item(0)->text(), QStringLiteral("a.jpg"));
+    QVERIFY(!main.fileSelected(0));
   }
   void withoutDirectoryTheCurrentOne() {
-    const auto line = quorbix::ui::parseCommandLine({QStringLiteral("quorbix")}, "/some/where");
+    const auto line = quorbix::ui::parseCommandLine({"quorbix"}, "/some/where");
     QVERIFY(line.run);
     QCOMPARE(line.listsDir, std::string("/some/where"));
+  }
+
+  // Every row starts in a fresh folder ROOT holding the files below, and names FILEs on the
+  // command line relative to it (or absolute). The lists must start in `listsDir`, exactly
+  // `selected` must be selected there, and the start-up message must name `unselected`.
+  void filesAreSelected_data() {
+    QTest::addColumn<QByteArrayList>("names");
+    QTest::addColumn<QString>("listsDir");        // below ROOT
+    QTest::addColumn<QStringList>("selected");    // in the list's order
+    QTest::addColumn<QStringList>("unselected");  // the message's lines
+
+    const QString missing = QStringLiteral(": There is no such file.");
+    QTest::newRow("one file") << QByteArrayList{"b.jpg"} << "" << QStringList{"b.jpg"}
+                              << QStringList{};
+    QTest::newRow("several, in the list's order")
+        << QByteArrayList{"c.txt", "a.jpg", "b.jpg"} << "" << QStringList{"a.jpg", "b.jpg", "c.txt"}
+        << QStringList{};
+    QTest::newRow("absolute") << QByteArrayList{"ROOT/sub/d.jpg", "ROOT/sub/e.jpg"} << "sub"
+                              << QStringList{"d.jpg", "e.jpg"} << QStringList{};
+    QTest::newRow("relative with dots") << QByteArrayList{"./sub/../a.jpg", "sub/./../b.jpg"} << ""
+                                        << QStringList{"a.jpg", "b.jpg"} << QStringList{};
+    QTest::newRow("another folder: lists in the first's")
+        << QByteArrayList{"sub/d.jpg", "a.jpg", "sub/e.jpg"} << "sub"
+        << QStringList{"d.jpg", "e.jpg"}
+        << QStringList{"a.jpg: It is not in ROOT/sub, the folder the lists start in."};
+    QTest::newRow("missing") << QByteArrayList{"a.jpg", "nope.jpg"} << "" << QStringList{"a.jpg"}
+                             << QStringList{"nope.jpg" + missing};
+    QTest::newRow("first missing: lists in its folder")
+        << QByteArrayList{"sub/nope.jpg", "a.jpg", "sub/d.jpg"} << "sub" << QStringList{"d.jpg"}
+        << QStringList{"sub/nope.jpg" + missing,
+                       "a.jpg: It is not in ROOT/sub, the folder the lists start in."};
+    QTest::newRow("missing folder: lists in the next file's")
+        << QByteArrayList{"gone/x.jpg", "b.jpg"} << "" << QStringList{"b.jpg"}
+        << QStringList{"gone/x.jpg" + missing};
+    QTest::newRow("read-only")
+        << QByteArrayList{"ro.txt", "a.jpg"} << "" << QStringList{"a.jpg"}
+        << QStringList{"ro.txt: It is read-only, and the file list leaves read-only files out."};
+    QTest::newRow("a pipe")
+        << QByteArrayList{"a.jpg", "pipe"} << "" << QStringList{"a.jpg"}
+        << QStringList{
+               "pipe: It is not a regular file or a link to one, and the file list shows only "
+               "those."};
+    QTest::newRow("a link that leads nowhere")
+        << QByteArrayList{"dangling", "a.jpg"} << "" << QStringList{"a.jpg"}
+        << QStringList{
+               "dangling: It is not a regular file or a link to one, and the file list shows "
+               "only those."};
+    QTest::newRow("a name the list cannot show")
+        << QByteArrayList{"a.jpg", "two > one.txt"} << "" << QStringList{"a.jpg"}
+        << QStringList{
+               "two > one.txt: Its name holds a line break or \" >\", which the working files "
+               "cannot carry, so the file list leaves it out."};
+    QTest::newRow("a folder among files")
+        << QByteArrayList{"a.jpg", "sub"} << "" << QStringList{"a.jpg"}
+        << QStringList{
+               "sub: It is a folder. A folder is named on its own, as the only name, to start "
+               "the lists in it."};
+    QTest::newRow("a file in place of a folder")
+        << QByteArrayList{"a.jpg", "b.jpg/"} << "" << QStringList{"a.jpg"}
+        << QStringList{"b.jpg/: It cannot be looked at: Not a directory"};
+    QTest::newRow("an empty name")
+        << QByteArrayList{"a.jpg", ""} << "" << QStringList{"a.jpg"} << QStringList{missing};
+    QTest::newRow("\"-\" names after --")
+        << QByteArrayList{"--", "-x.txt", "--y.txt", "-h", "a.jpg"} << ""
+        << QStringList{"--y.txt", "-h", "-x.txt", "a.jpg"} << QStringList{};
+    QTest::newRow("not valid UTF-8")
+        << QByteArrayList{"caf\xe9.txt", "b.jpg"} << ""
+        << QStringList{"b.jpg", "caf\xef\xbf\xbd.txt"} << QStringList{};
+    QTest::newRow("named twice, told once")
+        << QByteArrayList{"a.jpg", "nope.jpg", "a.jpg", "nope.jpg"} << "" << QStringList{"a.jpg"}
+        << QStringList{"nope.jpg" + missing};
+    QTest::newRow("a 4096-byte path") << QByteArrayList{"LONG a.jpg", "b.jpg"} << ""
+                                      << QStringList{"a.jpg", "b.jpg"} << QStringList{};
+    QTest::newRow("300 arguments")
+        << QByteArrayList{"MANY"} << "many" << QStringList{"MANY"} << QStringList{};
+  }
+  void filesAreSelected() {
+    QFETCH(QByteArrayList, names);
+    QFETCH(QString, listsDir);
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, unselected);
+
+    QTemporaryDir tmp;
+    const QByteArray root = QFile::encodeName(tmp.path());
+    // QDir cannot name a file that is not valid UTF-8, so it goes by its bytes.
+    const UnlinkAtEnd latin1{root + "/caf\xe9.txt"};
+    QVERIFY(::mkdir(root + "/sub", 0755) == 0);
+    for (const char* name : {"a.jpg", "b.jpg", "c.txt", "-x.txt", "--y.txt", "-h", "two > one.txt"})
+      touch(root + "/" + name);
+    touch(root + "/caf\xe9.txt");
+    touch(root + "/ro.txt", 0444);
+    touch(root + "/sub/d.jpg");
+    touch(root + "/sub/e.jpg");
+    QVERIFY(::mkfifo(root + "/pipe", 0644) == 0);
+    QVERIFY(::symlink("nowhere", root + "/dangling") == 0);
+
+    QByteArrayList given;
+    for (const QByteArray& name : names) {
+      if (name == "MANY") {
+        // Hundreds of arguments, as a shell's "*" gives them.
+        QVERIFY(::mkdir(root + "/many", 0755) == 0);
+        selected.clear();
+        for (int i = 0; i < 300; ++i) {
+          const QByteArray file = "many/n" + QByteArray::number(1000 + i) + ".txt";
+          touch(root + "/" + file);
+          given.append(file);
+          selected.append(QString::fromLatin1(file.mid(5)));
+        }
+      } else if (name.startsWith("LONG ")) {
+        // As long as a path can be, and still naming a file of ROOT.
+        QByteArray path = name.mid(5);
+        while (path.size() < 4096) path.prepend(path.size() % 2 == 0 ? "./" : "/");
+        QCOMPARE(path.size(), 4096);
+        given.append(path);
+      } else {
+        given.append(QByteArray(name).replace("ROOT", root));
+      }
+    }
+    const auto line = quorbix::ui::parseCommandLine(commandLine(given), root.toStdString());
+    QVERIFY2(line.run, line.error.c_str());
+    QCOMPARE(line.files.size(), static_cast<std::size_t>(given.size() - given.count("--")));
+
+    quorbix::uitest::ModalAnswers answers;
+    frmMain main(frmMain::StartUp{line.listsDir, {}, 0, line.files});
+    const QByteArray expectedDir = listsDir.isEmpty() ? root : root + "/" + listsDir.toUtf8();
+    QCOMPARE(main.dirPath(), expectedDir.toStdString());
+    QCOMPARE(selectedNames(main), selected);
+
+    if (!unselected.isEmpty()) answers.press(QMessageBox::Ok);
+    main.show();
+    main.tellUnselectedFiles();
+    QVERIFY(answers.done());
+    if (unselected.isEmpty()) {
+      QVERIFY(answers.seen().isEmpty());
+    } else {
+      QCOMPARE(answers.seen().size(), 1);
+      QCOMPARE(answers.seen()[0].title, QStringLiteral("OOPS !"));
+      const QString expected =
+          QStringLiteral("These files named on the command line could not be selected:\n") +
+          unselected.join('\n').replace(QStringLiteral("ROOT"), QString::fromUtf8(root));
+      QCOMPARE(answers.seen()[0].text, expected);
+    }
+  }
+
+  void refused_data() {
+    QTest::addColumn<QByteArrayList>("names");
+    QTest::addColumn<bool>("cwdGone");
+    QTest::addColumn<QByteArray>("error");
+    auto row = [](const char* name, const QByteArrayList& names, bool cwdGone, const char* error) {
+      QTest::newRow(name) << names << cwdGone << QByteArray(error);
+    };
+
+    row("one name that is not there", {"nope"}, false, "quorbix: nope: No such file or directory");
+    row("a file named as a folder", {"a.jpg/"}, false, "quorbix: a.jpg/: Not a directory");
+    row("an empty name", {""}, false, "quorbix: : No such file or directory");
+    row("two directories", {"sub", "."}, false, "quorbix: only one DIRECTORY may be given");
+    row("files whose folders are not there", {"gone/a.jpg", "sub", "gone/b.jpg"}, false,
+        "quorbix: gone/a.jpg: No such file or directory");
+    row("unknown option", {"--bogus"}, false, "quorbix: Unknown option 'bogus'.");
+    row("a \"-\" name before --", {"-x.txt", "a.jpg"}, false, "quorbix: Unknown option 'x.txt'.");
+    row("Qt's own option", {"-platform", "offscreen"}, false,
+        "quorbix: Unknown option 'platform'.");
+    row("--help-all", {"--help-all"}, false, "quorbix: Unknown option 'help-all'.");
+    row("an option with a value", {"--version=2"}, false,
+        "quorbix: Unexpected value after '--version'.");
+    row("an unknown option that is not valid UTF-8", {"--caf\xe9"}, false,
+        "quorbix: Unknown option 'caf\xe9'.");
+    row("current directory gone, no name", {}, true,
+        "quorbix: the current directory cannot be read: No such file or directory; name a "
+        "DIRECTORY to start in");
+    row("current directory gone, a relative name", {"a.jpg"}, true,
+        "quorbix: a.jpg: the current directory cannot be read: No such file or directory");
+  }
+  void refused() {
+    QFETCH(QByteArrayList, names);
+    QFETCH(bool, cwdGone);
+    QFETCH(QByteArray, error);
+    QTemporaryDir tmp;
+    const QByteArray root = QFile::encodeName(tmp.path());
+    touch(root + "/a.jpg");
+    QVERIFY(::mkdir(root + "/sub", 0755) == 0);
+    // The names are relative to ROOT, which the test does not make current: a name that
+    // reached the file system from the test's own directory would show.
+    const auto line = quorbix::ui::parseCommandLine(
+        commandLine(names), cwdGone ? std::string() : root.toStdString(), cwdGone ? ENOENT : 0);
+    QVERIFY(!line.run);
+    QCOMPARE(line.status, 2);
+    QCOMPARE(QByteArray::fromStdString(line.error), error);
+    QVERIFY(line.output.empty());
+  }
+
+  void withoutCurrentDirectoryAnAbsoluteNameStillWorks() {
+    QTemporaryDir tmp;
+    const std::string root = QFile::encodeName(tmp.path()).toStdString();
+    touch(QByteArray::fromStdString(root + "/a.jpg"));
+    auto line = quorbix::ui::parseCommandLine({"quorbix", root}, {}, ENOENT);
+    QVERIFY(line.run);
+    QCOMPARE(line.listsDir, root);
+    line = quorbix::ui::parseCommandLine({"quorbix", root + "/a.jpg", "b.jpg"}, {}, ENOENT);
+    QVERIFY(line.run);
+    QCOMPARE(line.listsDir, root);
+    QCOMPARE(quorbix::ui::givenFileProblem(line.files.at(1), root),
+             std::string("It is named from the current directory, which cannot be read: No "
+                         "such file or directory"));
+    // --help and --version need no current directory either.
+    QVERIFY(!quorbix::ui::parseCommandLine({"quorbix", "--version"}, {}, ENOENT).output.empty());
+  }
+
+  void helpListsOnlyTheProgramsOwnOptions_data() {
+    QTest::addColumn<QByteArray>("option");
+    QTest::newRow("--help") << QByteArray("--help");
+    QTest::newRow("-h") << QByteArray("-h");
+  }
+  void helpListsOnlyTheProgramsOwnOptions() {
+    QFETCH(QByteArray, option);
+    const auto line = quorbix::ui::parseCommandLine({"quorbix", option.toStdString()}, "/");
+    QVERIFY(!line.run);
+    QCOMPARE(line.status, 0);
+    const QString help = QString::fromStdString(line.output);
+    QVERIFY2(help.startsWith("Usage: quorbix [options] [DIRECTORY | FILE...]\n"), qPrintable(help));
+    QVERIFY(help.contains("-h, --help"));
+    QVERIFY(help.contains("-v, --version"));
+    QVERIFY(help.contains("\"--\""));
+    QVERIFY2(!help.contains("help-all"), qPrintable(help));
+    QVERIFY(!help.contains("<executable_name>"));
+  }
+
+  // Each row is an environment; `problem` is the line the program says it in, empty when Qt
+  // can open its window.
+  void displayProblem_data() {
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("wayland");  // LISTENING: a socket that takes connections
+    QTest::addColumn<QString>("problem");
+
+    const QString none = QStringLiteral("quorbix: no display to open the window on: ");
+    QTest::newRow("offscreen needs none")
+        << QByteArray("offscreen") << QByteArray() << QByteArray() << QByteArray() << QString();
+    QTest::newRow("minimal needs none")
+        << QByteArray("minimal") << QByteArray() << QByteArray() << QByteArray() << QString();
+    QTest::newRow("vnc, with options") << QByteArray("vnc:size=800x600") << QByteArray()
+                                       << QByteArray() << QByteArray() << QString();
+    QTest::newRow("X, then offscreen")
+        << QByteArray("xcb;offscreen") << QByteArray() << QByteArray() << QByteArray() << QString();
+    QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << QByteArray()
+                                 << none + "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    QTest::newRow("an X display that is not there")
+        << QByteArray() << QByteArray() << QByteArray(":4917") << QByteArray()
+        << none + "the X display DISPLAY=:4917 cannot be opened, and WAYLAND_DISPLAY is not set";
+    QTest::newRow("xcb asked, no DISPLAY")
+        << QByteArray("xcb") << QByteArray() << QByteArray() << QByteArray("LISTENING")
+        << none +
+               "DISPLAY is not set, and WAYLAND_DISPLAY=LISTENING is used only with "
+               "QT_QPA_PLATFORM=wayland or XDG_SESSION_TYPE=wayland";
+    QTest::newRow("Wayland session, socket there")
+        << QByteArray() << QByteArray("wayland") << QByteArray() << QByteArray("LISTENING")
+        << QString();
+    QTest::newRow("Wayland asked, socket there")
+        << QByteArray("wayland") << QByteArray() << QByteArray() << QByteArray("LISTENING")
+        << QString();
+    QTest::newRow("Wayland session, socket not there")
+        << QByteArray() << QByteArray("wayland") << QByteArray(":4917") << QByteArray("wayland-9")
+        << none +
+               "the X display DISPLAY=:4917 cannot be opened, and the Wayland display "
+               "WAYLAND_DISPLAY=wayland-9 cannot be reached";
+    QTest::newRow("Wayland asked, DISPLAY unused")
+        << QByteArray("wayland") << QByteArray() << QByteArray(":0") << QByteArray("wayland-9")
+        << none +
+               "DISPLAY=:0 is used only with QT_QPA_PLATFORM=xcb, and the Wayland display "
+               "WAYLAND_DISPLAY=wayland-9 cannot be reached";
+  }
+  void displayProblem() {
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, session);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QString, problem);
+
+    // A runtime folder of its own, with a socket that takes connections as a compositor's does.
+    QTemporaryDir runtime;
+    const QByteArray runtimeDir = QFile::encodeName(runtime.path());
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(listening >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = runtimeDir + "/LISTENING";
+    QVERIFY(static_cast<std::size_t>(socketPath.size()) < sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), socketPath.size() + 1);
+    QVERIFY(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+    QVERIFY(::listen(listening, 4) == 0);
+
+    auto orNull = [](const QByteArray& value) {
+      return value.isNull() ? nullptr : value.constData();
+    };
+    const quorbix::ui::DisplayEnv env{orNull(platform), orNull(session), orNull(display),
+                                      orNull(wayland), runtimeDir.constData()};
+    const std::string said = quorbix::ui::displayProblem(env);
+    ::close(listening);
+    QCOMPARE(QString::fromStdString(said), problem);
   }
 };
 

@@ -12,11 +12,14 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
+#include "commandline.h"
 #include "frmMain.h"
 #include "uitest.h"
 
@@ -59,6 +62,9 @@ class TestFrmMain : public QObject {
   void closingDeletesWorkingFiles();
   void startsWhereStartedAndHidesItsWorkingFiles();
   void fileDialogFirstOpensWhereTheListsAre();
+  void startUpNamesTheFilesNotSelected();
+  void longNamesScrollSidewaysWithTheirNameAsTooltip_data();
+  void longNamesScrollSidewaysWithTheirNameAsTooltip();
 
  private:
   template <typename T>
@@ -465,7 +471,7 @@ void TestFrmMain::startsWhereStartedAndHidesItsWorkingFiles() {
   }
   main_.reset();
   main_ = std::make_unique<frmMain>(
-      frmMain::StartUp{QFile::encodeName(photos.path()).toStdString(), {}, 0});
+      frmMain::StartUp{QFile::encodeName(photos.path()).toStdString(), {}, 0, {}});
   QCOMPARE(main_->dirPath(), QFile::encodeName(photos.path()).toStdString());
   QCOMPARE(shown(child<QListWidget>("File1")), QStringList{"a.jpg"});
   QCOMPARE(main_->core().state().homepath, QFile::encodeName(home_->path()).toStdString());
@@ -494,6 +500,94 @@ void TestFrmMain::fileDialogFirstOpensWhereTheListsAre() {
   main_->core().Cmdundoprev_Click();
   QCOMPARE(opened, (QStringList{QDir(photos.path()).absolutePath(),
                                 QDir(elsewhere.path()).absolutePath()}));
+}
+
+// Started with FILEs, as a file manager starts it on a selection: the ones the file list
+// shows are selected, and one message box at start names each of the others with its reason.
+void TestFrmMain::startUpNamesTheFilesNotSelected() {
+  QTemporaryDir photos;
+  QTemporaryDir elsewhere;
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) touch(photos.path(), name);
+  touch(photos.path(), "locked.jpg", 0444);
+  touch(elsewhere.path(), "d.jpg");
+  const std::string dir = QFile::encodeName(photos.path()).toStdString();
+  const std::string other = QFile::encodeName(elsewhere.path()).toStdString() + "/d.jpg";
+  const auto line = quorbix::ui::parseCommandLine(
+      {"quorbix", "c.jpg", "locked.jpg", "gone.jpg", other, "a.jpg", "gone.jpg"}, dir);
+  QVERIFY(line.run);
+
+  main_.reset();
+  main_ = std::make_unique<frmMain>(frmMain::StartUp{line.listsDir, {}, 0, line.files});
+  auto* files = child<QListWidget>("File1");
+  QCOMPARE(main_->dirPath(), dir);
+  QCOMPARE(shown(files), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+  QList<bool> selected;
+  for (int i = 0; i < files->count(); ++i) selected.append(main_->fileSelected(i));
+  QCOMPARE(selected, (QList<bool>{true, false, true}));
+  main_->show();
+  QCOMPARE(main_->focusWidget(), files);
+  QCOMPARE(files->currentRow(), 0);
+
+  answers_->press(QMessageBox::Ok);
+  main_->tellUnselectedFiles();
+  QCOMPARE(answers_->seen().size(), 1);
+  QCOMPARE(answers_->seen()[0].title, QStringLiteral("OOPS !"));
+  QCOMPARE(answers_->seen()[0].text,
+           "These files named on the command line could not be selected:\n"
+           "locked.jpg: It is read-only, and the file list leaves read-only files out.\n"
+           "gone.jpg: There is no such file.\n" +
+               QString::fromStdString(other) + ": It is not in " + photos.path() +
+               ", the folder the lists start in.");
+  // Told once: the box does not come back.
+  main_->tellUnselectedFiles();
+  QCOMPARE(answers_->seen().size(), 1);
+  // The selection is what Rename plans: the two files, in the list's order.
+  QVERIFY(main_->fileSelected(0) && main_->fileSelected(2));
+}
+
+void TestFrmMain::longNamesScrollSidewaysWithTheirNameAsTooltip_data() {
+  QTest::addColumn<int>("length");
+  QTest::addColumn<bool>("whole");  // fits in the list as it is
+  QTest::newRow("short") << 5 << true;
+  QTest::newRow("wider than the list") << 40 << false;
+  QTest::newRow("as long as a name can be") << 251 << false;
+}
+
+void TestFrmMain::longNamesScrollSidewaysWithTheirNameAsTooltip() {
+  QFETCH(int, length);
+  QFETCH(bool, whole);
+  QTemporaryDir dir;
+  const QString name = QString(length, QChar('w')) + ".txt";
+  touch(dir.path(), QFile::encodeName(name));
+  touch(dir.path(), "z.txt");
+  main_->setDirPath(QFile::encodeName(dir.path()).toStdString());
+  main_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+  auto* files = child<QListWidget>("File1");
+  files->doItemsLayout();
+  QCOMPARE(shown(files), (QStringList{name, "z.txt"}));
+  // The list keeps its designed place and size.
+  QCOMPARE(files->geometry(), QRect(2040 / 15, 480 / 15, 1695 / 15, 2040 / 15));
+
+  // No entry is cut: every row is as wide as the widest name, and the list scrolls to it.
+  const QModelIndex first = files->model()->index(0, 0);
+  const int textWidth = QFontMetrics(files->font()).horizontalAdvance(name);
+  QVERIFY2(files->visualRect(first).width() >= textWidth,
+           qPrintable(QString::number(files->visualRect(first).width())));
+  QCOMPARE(files->textElideMode(), Qt::ElideNone);
+  QCOMPARE(files->horizontalScrollBar()->maximum() > 0, !whole);
+
+  // Its tooltip is the whole name when it is wider than the list; otherwise the list's own.
+  auto tipAt = [&](int row) {
+    QToolTip::hideText();
+    const QPoint at = files->visualRect(files->model()->index(row, 0)).topLeft() + QPoint(4, 4);
+    QHelpEvent help(QEvent::ToolTip, at, files->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(files->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  QCOMPARE(tipAt(0), whole ? QStringLiteral("Select file(s) here.") : name);
+  QCOMPARE(tipAt(1), QStringLiteral("Select file(s) here."));
+  QToolTip::hideText();
 }
 
 QTEST_MAIN(TestFrmMain)

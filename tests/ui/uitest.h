@@ -3,6 +3,7 @@
 // real main form over recording fakes with the real secondary windows.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
