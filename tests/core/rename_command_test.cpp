@@ -2,6 +2,7 @@
 // The Rename command against the fake window: checks, working files, new names.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -348,6 +349,7 @@ TEST_F(RenameCommand, SampleFollowsTheFields) {
 
 // Run as an ordinary user, so that it holds where the tests run as root too.
 TEST_F(RenameCommand, UnwritableStartupDirectoryNamesFileDirectoryAndReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running the command as another user needs root";
   ::chmod(home.path().c_str(), 0755);  // nobody may enter it, not write in it
   windows.showFiles({"a.txt"}, {"a.txt"});
   const std::string said = asNobody([&]() -> std::string {

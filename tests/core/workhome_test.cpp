@@ -176,6 +176,7 @@ TEST(WorkHome, AFileInTheWayIsReportedWithTheDirectoryAndTheReason) {
 // another user): the program is told why, and its working files go nowhere else. Run as
 // the unprivileged user "nobody", so it also holds where the tests run as root.
 TEST(WorkHome, AnUnwritableHomeAsAnOrdinaryUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
   TempDir tmp;
   ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);
   ASSERT_EQ(::mkdir((tmp / "home").c_str(), 0755), 0);  // owned by root: not nobody's to write

@@ -134,9 +134,14 @@ chmod 755 "$work"
 (cd "$work/blind" && chmod 000 . && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
   -u XDG_SESSION_TYPE "$bin" >"$work/out" 2>"$work/err")
 check_said 3 "$no_display" "no argument from an unreadable directory" $?
-(cd "$work/blind" && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-  -u XDG_SESSION_TYPE "$bin" a.txt >"$work/out" 2>"$work/err")
-check_said 2 "quorbix: a.txt: Permission denied" "a name in an unreadable directory" $?
+# Run by root only, as the unprivileged user the folder shuts out.
+if [ "$(id -u)" -eq 0 ]; then
+  (cd "$work/blind" && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    -u XDG_SESSION_TYPE "$bin" a.txt >"$work/out" 2>"$work/err")
+  check_said 2 "quorbix: a.txt: Permission denied" "a name in an unreadable directory" $?
+else
+  echo "SKIP: a name in an unreadable directory (needs root to run as another user)"
+fi
 (cd "$work/blind" && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
   -u XDG_SESSION_TYPE "$bin" --help >"$work/out" 2>"$work/err")
 [ $? -eq 0 ] || fail "--help from an unreadable directory: exit status $?"
