@@ -131,20 +131,21 @@ as_user() {
 mkdir "$work/blind" "$work/locked"
 touch "$work/blind/a.txt" "$work/locked/a.txt"
 chmod 755 "$work"
-(cd "$work/blind" && chmod 000 . && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-  -u XDG_SESSION_TYPE "$bin" >"$work/out" 2>"$work/err")
-check_said 3 "$no_display" "no argument from an unreadable directory" $?
-# Run by root only, as the unprivileged user the folder shuts out.
+# An unreadable directory can be entered only by root, which then runs Quorbix as the
+# unprivileged user the directory shuts out.
 if [ "$(id -u)" -eq 0 ]; then
+  (cd "$work/blind" && chmod 000 . && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    -u XDG_SESSION_TYPE "$bin" >"$work/out" 2>"$work/err")
+  check_said 3 "$no_display" "no argument from an unreadable directory" $?
   (cd "$work/blind" && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
     -u XDG_SESSION_TYPE "$bin" a.txt >"$work/out" 2>"$work/err")
   check_said 2 "quorbix: a.txt: Permission denied" "a name in an unreadable directory" $?
+  (cd "$work/blind" && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    -u XDG_SESSION_TYPE "$bin" --help >"$work/out" 2>"$work/err")
+  [ $? -eq 0 ] || fail "--help from an unreadable directory: exit status $?"
 else
-  echo "SKIP: a name in an unreadable directory (needs root to run as another user)"
+  echo "SKIP: starts from an unreadable directory (need root to enter it)"
 fi
-(cd "$work/blind" && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-  -u XDG_SESSION_TYPE "$bin" --help >"$work/out" 2>"$work/err")
-[ $? -eq 0 ] || fail "--help from an unreadable directory: exit status $?"
 (cd "$work/locked" && chmod 555 . && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
   -u XDG_SESSION_TYPE "$bin" a.txt >"$work/out" 2>"$work/err")
 check_said 3 "$no_display" "a file of an unwritable directory" $?
