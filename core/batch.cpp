@@ -83,15 +83,14 @@ class HistoryWriter {
 BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
   BatchOutcome outcome;
   const std::string unnameable(text::kUnnameable);
-  // The new names this batch has given, so a name taken by an earlier entry says so.
-  std::unordered_set<std::string> given;
-  std::string curline;
+  // The new names this batch has given, so a name taken by an earlier entry says so. They
+  // view the lines of "renlist", which the batch keeps to its end.
+  std::unordered_set<std::string_view> given;
+  std::string_view curline;
   std::string_view newname;
   auto failure = [&](int code) {
-    BatchFailure f{
-        curline,
-        failureReason(curline, code, code == EEXIST && given.count(std::string(newname)) != 0),
-        true};
+    BatchFailure f{std::string(curline),
+                   failureReason(curline, code, code == EEXIST && given.count(newname) != 0), true};
     if (int e = files.appendLine(unnameable, curline)) {
       f.recorded = false;
       outcome.unrecordedErrno = e;
@@ -109,6 +108,7 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
   std::vector<std::optional<NamePair>> pairs(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) pairs[i] = splitLine(lines[i]);
   const std::vector<std::uint32_t> order = batchOrder(pairs);
+  given.reserve(lines.size());
 
   auto undolist = files.openJournal(std::string(text::kUndolist));
   auto dir = files.openBatchDir(places.dir);
@@ -138,7 +138,7 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
     // journal that cannot bring it back.
     oldName.assign(pair->oldName);
     // An entry that keeps its name renames nothing, so it may name a file this batch gave.
-    if (oldName != newname && given.count(oldName) != 0) {
+    if (pair->oldName != newname && given.count(pair->oldName) != 0) {
       failure(kRenamedInBatch);
       continue;
     }
@@ -162,7 +162,7 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
       continue;
     }
     // A new name equal to the old one renames nothing: the file may still be renamed.
-    if (oldName != newName) given.insert(newName);
+    if (pair->oldName != newname) given.insert(newname);
     ++outcome.done;
   }
   if (int e = undolist->sync()) {

@@ -24,11 +24,15 @@ std::vector<std::uint32_t> batchOrder(std::span<const std::optional<NamePair>> p
   // "x > sub" after "sub > y" holds "sub > sub" only once "y > sub" has run); otherwise the
   // entry that moves its file away waits for it.
   auto same = [&](std::uint32_t i) { return pairs[i]->oldName == pairs[i]->newName; };
+  // Only a batch with such an entry needs to know who gives each name.
+  bool anySame = false;
+  for (std::uint32_t i = 0; i < n && !anySame; ++i) anySame = plain(i) && same(i);
   std::unordered_map<std::string_view, std::uint32_t> byNewName;
+  if (anySame) byNewName.reserve(n);
   for (std::uint32_t i = 0; i < n; ++i) {
     if (!plain(i) || same(i)) continue;
     byOldName.emplace(pairs[i]->oldName, i);
-    byNewName.emplace(pairs[i]->newName, i);
+    if (anySame) byNewName.emplace(pairs[i]->newName, i);
   }
   // The entry each entry waits for: the one whose old name is its new name.
   std::vector<std::uint32_t> waitsFor(n, kNone);
@@ -39,7 +43,7 @@ std::vector<std::uint32_t> batchOrder(std::span<const std::optional<NamePair>> p
   }
   // A same-name entry goes into the chain of the entry that moves its file away, right
   // before it, so each entry still waits for one other at most.
-  for (std::uint32_t i = 0; i < n; ++i) {
+  for (std::uint32_t i = 0; anySame && i < n; ++i) {
     if (!plain(i) || !same(i)) continue;
     if (auto giver = byNewName.find(pairs[i]->newName); giver != byNewName.end()) {
       waitsFor[i] = giver->second;
