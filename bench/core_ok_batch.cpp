@@ -164,9 +164,9 @@ int run() {
                peakLarge, kFiles);
   std::fprintf(stderr, "  of it the window's load alone: %ld KiB for 1000, %ld KiB for %ld\n",
                loadSmall, loadLarge, kFiles);
-  std::printf("ok_batch_32767_vs_renameat2: %.2fx\n", median(core.ok) / median(bare.ok));
-  std::printf("undo_batch_32767_vs_renameat2: %.2fx\n", median(core.undo) / median(bare.undo));
-  std::printf("ok_batch_peak_mem_32767_vs_1000: %.2fx\n",
+  std::printf("ok_batch_32767_vs_renameat2: %.2f\n", median(core.ok) / median(bare.ok));
+  std::printf("undo_batch_32767_vs_renameat2: %.2f\n", median(core.undo) / median(bare.undo));
+  std::printf("ok_batch_peak_mem_32767_vs_1000: %.2f\n",
               static_cast<double>(peakLarge) / static_cast<double>(peakSmall));
   return 0;
 }

@@ -179,7 +179,7 @@ int run() {
   std::fprintf(stderr, "core_rename_command (%ld files):\n", kFiles);
   reportSpread("Rename command", command);
   reportSpread("plain I/O", plain);
-  std::printf("rename_command_32767_vs_plain_io: %.2fx\n", median(command) / median(plain));
+  std::printf("rename_command_32767_vs_plain_io: %.2f\n", median(command) / median(plain));
   return 0;
 }
 

@@ -93,7 +93,7 @@ int run() {
   for (int r = 0; r < kRounds; ++r) std::fprintf(stderr, " %.0f", rounds[r] * 1e3);
   std::fprintf(stderr, " ms\n");
   reportSpread("round", rounds);
-  std::printf("soak_round_last_vs_first: %.2fx\n", median(last) / median(first));
+  std::printf("soak_round_last_vs_first: %.2f\n", median(last) / median(first));
   return 0;
 }
 

@@ -176,10 +176,10 @@ int main(int argc, char** argv) {
 
   std::printf("confirm_load_4096_seconds: %.4f\n", small);
   std::printf("confirm_load_32767_seconds: %.4f\n", large);
-  std::printf("confirm_load_32767_vs_4096: %.2fx\n", large / small);
+  std::printf("confirm_load_32767_vs_4096: %.2f\n", large / small);
   std::printf("confirm_fill_32767_seconds: %.4f\n", fill);
   std::printf("confirm_list_marked_32767_seconds: %.4f\n", marked);
   std::printf("confirm_list_unmarked_32767_seconds: %.4f\n", unmarked);
-  std::printf("confirm_load_marked_32767_vs_unmarked: %.2fx\n", marked / unmarked);
+  std::printf("confirm_load_marked_32767_vs_unmarked: %.2f\n", marked / unmarked);
   return 0;
 }

@@ -77,8 +77,8 @@ int main(int argc, char* argv[]) {
   const double t4096 = medianMs(main, smallDir, homeDir, 7, 4096);
   const double t65536 = medianMs(main, largeDir, homeDir, 5, 65536);
 
-  std::printf("file_list_4096: %.2f ms\n", t4096);
-  std::printf("file_list_65536: %.2f ms\n", t65536);
-  std::printf("file_list_65536_vs_4096: %.2fx\n", t65536 / t4096);
+  std::printf("file_list_4096_seconds: %.4f\n", t4096 / 1000.0);
+  std::printf("file_list_65536_seconds: %.4f\n", t65536 / 1000.0);
+  std::printf("file_list_65536_vs_4096: %.2f\n", t65536 / t4096);
   return 0;
 }
