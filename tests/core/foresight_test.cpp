@@ -48,27 +48,6 @@ constexpr uid_t kNobody = 65534;
 const std::string kLong255(255, 'n');
 const std::string kLong256(256, 'n');
 
-// The real file system, recording the result of every rename the OK command asks for.
-class RecordingFileOps : public PosixFileOps {
- public:
-  std::unique_ptr<BatchDir> openBatchDir(const std::string& dir) override {
-    struct Recording : BatchDir {
-      std::unique_ptr<BatchDir> real;
-      std::vector<int>* results;
-      int rename(const std::string& oldName, const std::string& newName) override {
-        int e = real->rename(oldName, newName);
-        results->push_back(e);
-        return e;
-      }
-    };
-    auto d = std::make_unique<Recording>();
-    d->real = PosixFileOps::openBatchDir(dir);
-    d->results = &renameResults;
-    return d;
-  }
-  std::vector<int> renameResults;
-};
-
 // What one batch came to: the outcomes foreseen, then the result of each rename that OK tried.
 struct BatchRun {
   std::vector<Foreseen> foreseen;

@@ -42,34 +42,6 @@ namespace {
 using Lines = std::vector<std::string>;
 using Why = Foreseen::Why;
 
-// Runs a tool and waits for it, its output appended to `log`. The exit status, or -1.
-int runTool(const std::vector<std::string>& argv, const std::string& log) {
-  const char* path = std::getenv("PATH");
-  const std::string searched = std::string(path ? path : "/usr/bin:/bin") + ":/usr/sbin:/sbin";
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (out >= 0) {
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-    }
-    int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (null >= 0) ::dup2(null, 0);
-    ::setenv("PATH", searched.c_str(), 1);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // No loop device to be had: the test that needs one is skipped.
 struct NoLoopDevice : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -148,27 +120,6 @@ const FileSystem kFileSystems[] = {
     {"fat", Kind::kFat},
     {"ntfs", Kind::kNtfs},
     {"ntfs_ignoring_case", Kind::kNtfsIgnoringCase},
-};
-
-// The real file system, recording the result of every rename the OK command asks for.
-class RecordingFileOps : public PosixFileOps {
- public:
-  std::unique_ptr<BatchDir> openBatchDir(const std::string& dir) override {
-    struct Recording : BatchDir {
-      std::unique_ptr<BatchDir> real;
-      std::vector<int>* results;
-      int rename(const std::string& oldName, const std::string& newName) override {
-        int e = real->rename(oldName, newName);
-        results->push_back(e);
-        return e;
-      }
-    };
-    auto d = std::make_unique<Recording>();
-    d->real = PosixFileOps::openBatchDir(dir);
-    d->results = &renameResults;
-    return d;
-  }
-  std::vector<int> renameResults;
 };
 
 class FuseForesight : public ::testing::TestWithParam<FileSystem> {

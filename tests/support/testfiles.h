@@ -39,4 +39,8 @@ std::string crlf(const std::vector<std::string>& lines);
 // returns what `body` returned, or why the child could not run it.
 std::string asNobody(const std::function<std::string()>& body);
 
+// Runs a tool and waits for it, its output appended to `log`; the system's sbin is searched
+// too, which a user's PATH may lack. The exit status, or -1.
+int runTool(const std::vector<std::string>& argv, const std::string& log);
+
 }  // namespace quorbix::test
