@@ -2,16 +2,13 @@
 #include "shownamesform.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <future>
 #include <system_error>
-#include <unordered_set>
 #include <vector>
 
 #include "batch.h"
 #include "dirlist.h"
-#include "fileerror.h"
 #include "foresight.h"
 #include "forms.h"
 #include "help.h"
