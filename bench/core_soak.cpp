@@ -25,7 +25,6 @@ using namespace quorbix::bench;
 
 constexpr long kFiles = 32767;
 constexpr int kRounds = 20;
-constexpr std::int16_t kUndoAnswer = static_cast<std::int16_t>(Answer::Yes);
 
 // The directory must hold exactly "f00001" to "f32767", each with its own name as content.
 void expectStartingFiles(const std::string& dir) {
@@ -73,12 +72,12 @@ int run() {
   std::vector<double> rounds;
   for (int r = 0; r < kRounds; ++r) {
     writeBatchList("renlist", 'f', 'g', kFiles);
-    core.state().undo = 0;
+    core.state().undo = false;
     settle(batch);
     rounds.push_back(seconds([&] {
       core.frmShownames().cmdOk_Click();
       std::filesystem::rename("undolist", "renlist");
-      core.state().undo = kUndoAnswer;
+      core.state().undo = true;
       core.frmShownames().cmdOk_Click();
     }));
     expectQuiet(windows, "a soak round");

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorbix {
 
-// Answers of a message box, with the values the program has always given them.
-enum class Answer { Ok = 1, Yes = 6, No = 7 };
+// The button of a message box the user pressed.
+enum class Answer { Ok, Yes, No };
 
 enum class Buttons { Ok, YesNo };
 enum class DialogKind { Save, Open };
@@ -18,8 +19,7 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
   // A modal message box; "\r" in the prompt is a line break.
-  virtual Answer messageBox(const std::string& prompt, const std::string& title,
-                            Buttons buttons) = 0;
+  virtual Answer messageBox(std::string_view prompt, std::string_view title, Buttons buttons) = 0;
   // The shared file dialog cdgSave: the chosen full path, empty when cancelled. `places`
   // are folders offered in its side bar besides the usual ones.
   virtual std::string fileDialog(DialogKind kind, const std::vector<std::string>& places = {}) = 0;

@@ -21,11 +21,8 @@ MainForm::MainForm(MainView& view, WindowFactory& windows, Dialogs& dialogs, Fil
 
 void MainForm::Form_Load() {
   state_.homepath = files_.currentDir();
-  view().setComboText(std::string(text::kStartDigits));
+  view().setDigits(std::string(text::kStartDigits));
   view().setSampleCaption(std::string(text::kStartSample));
-  state_.msg1 = text::kMsg1;
-  state_.msg2 = text::kMsg2;
-  state_.msg3 = text::kMsg3;
 }
 
 void MainForm::Form_Unload() {
@@ -36,9 +33,9 @@ void MainForm::Form_Unload() {
 }
 
 void MainForm::showsample() {
-  view().setSampleCaption(sampleText(view().fieldText(MainField::txtName),
-                                     view().fieldText(MainField::Combo1),
-                                     view().fieldText(MainField::txtExt)));
+  view().setSampleCaption(sampleText(view().fieldText(MainField::Name),
+                                     view().fieldText(MainField::Digits),
+                                     view().fieldText(MainField::Extension)));
 }
 
 void MainForm::cmdHelp_Click() { runHelp(context_); }

@@ -33,6 +33,10 @@ class MainForm {
   FileOps& files() { return files_; }
   MainView& view() { return view_; }
 
+  // The directory the next batch works in, ending in "/". The Rename command and Undo
+  // Previous set it; so may a caller that runs a batch without either.
+  void setBatchDir(std::string dir) { state_.path = std::move(dir); }
+
   // Where the copy of "readme.txt" installed with the program lies.
   void setInstalledReadme(std::string path) { context_.installedReadme = std::move(path); }
   // Where every executed batch leaves its undo file; empty keeps no history.
@@ -57,22 +61,24 @@ class MainForm {
   bool unnameLoaded() const { return forms_.unnameLoaded(); }
   void unloadUnname() { forms_.unloadUnname(); }
 
-  // Procedures of the Rename command, public so tests can drive each step.
-  void checkselection();
-  void checktext(MainField box);
-  void makelists();
+  // Procedures of the Rename command, public so tests can drive each step. Those that can
+  // refuse have told the user when they return false, and the command stops there.
+  bool checkselection();
+  bool checktext(MainField box);
+  bool makelists();
   void listold();
-  void makenewnames();
+  bool makenewnames();
   void makerenlist();
   void showrenlist();
 
  private:
   struct Fields;  // the three fields, read once when the command starts
   void digits(int width, const Fields& fields, LineReader& oldnames, LineWriter& newnames);
-  void digits0(const Fields& fields, LineReader& oldnames, LineWriter& newnames);
+  bool digits0(const Fields& fields, LineReader& oldnames, LineWriter& newnames);
   void numberBatch(int width, const Fields& fields, LineReader& oldnames, LineWriter& newnames);
-  void splitname(std::string_view oldName, const Fields& fields);
-  void buildname(const Fields& fields, std::string& name, LineWriter& newnames);
+  NameParts splitname(std::string_view oldName, const Fields& fields);
+  void buildname(const Fields& fields, const NameParts& parts, const std::string& number,
+                 std::string& name, LineWriter& newnames);
   // Closes a confirmation window still open on an earlier batch before its working files
   // are rewritten under it.
   void closeStaleConfirmation();

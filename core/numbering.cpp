@@ -23,28 +23,29 @@ struct MainForm::Fields {
   std::string extPart;  // the extension every new name gets, or empty
 };
 
-void MainForm::makenewnames() {
-  const Fields fields(view().fieldText(MainField::txtName), view().fieldText(MainField::txtExt),
-                      view().fieldText(MainField::Combo1));
+bool MainForm::makenewnames() {
+  const Fields fields(view().fieldText(MainField::Name), view().fieldText(MainField::Extension),
+                      view().fieldText(MainField::Digits));
   auto newnames = files_.openWrite(std::string(text::kNewname));
   auto oldnames = files_.openRead(std::string(text::kOldname));
   int width = digitProcedure(fields.digits);
+  bool accepted = true;
   if (width == 0) {
-    digits0(fields, *oldnames, *newnames);
+    accepted = digits0(fields, *oldnames, *newnames);
   } else {
     digits(width, fields, *oldnames, *newnames);
   }
   newnames->close();
+  return accepted;
 }
 
-void MainForm::digits0(const Fields& fields, LineReader& oldnames, LineWriter& newnames) {
+bool MainForm::digits0(const Fields& fields, LineReader& oldnames, LineWriter& newnames) {
   if (fields.name.find('*') == std::string::npos) {
-    state_.flag = 1;
-    dialogs_.messageBox(std::string(text::kOptionZero), std::string(text::kTitleOops), Buttons::Ok);
-    return;
+    dialogs_.messageBox(text::kOptionZero, text::kTitleOops, Buttons::Ok);
+    return false;
   }
-  state_.flag = 0;
   numberBatch(0, fields, oldnames, newnames);
+  return true;
 }
 
 // digits1 to digits4: a batch that outgrows the digit count of a template without "*" is
@@ -52,9 +53,10 @@ void MainForm::digits0(const Fields& fields, LineReader& oldnames, LineWriter& n
 void MainForm::digits(int width, const Fields& fields, LineReader& oldnames, LineWriter& newnames) {
   bool hasStar = fields.name.find('*') != std::string::npos;
   if (auto wider = widening(width, hasStar, state_.selected)) {
-    dialogs_.messageBox(state_.msg1 + spacedNumber(state_.selected) + state_.msg2 +
-                            std::string(wider->extra) + state_.msg3,
-                        std::string(wider->title), Buttons::Ok);
+    dialogs_.messageBox(std::string(text::kWideningStart) + spacedNumber(state_.selected) +
+                            std::string(text::kWideningMiddle) + std::string(wider->extra) +
+                            std::string(text::kWideningEnd),
+                        wider->title, Buttons::Ok);
     digits(wider->width, fields, oldnames, newnames);
     return;
   }
@@ -70,20 +72,18 @@ void MainForm::numberBatch(int width, const Fields& fields, LineReader& oldnames
       throw FileError("Reading the working file \"oldname\" in", state_.homepath,
                       "it holds fewer lines than files were selected");
     }
-    splitname(oldName, fields);
-    state_.number = numberText(width, i);
-    buildname(fields, name, newnames);
+    NameParts parts = splitname(oldName, fields);
+    buildname(fields, parts, numberText(width, i), name, newnames);
   }
 }
 
-void MainForm::splitname(std::string_view oldName, const Fields& fields) {
-  NameParts parts = splitName(oldName, fields.extPart);
-  state_.oldname.assign(parts.base);
-  state_.oldext.assign(parts.ext);
+NameParts MainForm::splitname(std::string_view oldName, const Fields& fields) {
+  return splitName(oldName, fields.extPart);
 }
 
-void MainForm::buildname(const Fields& fields, std::string& name, LineWriter& newnames) {
-  buildName(fields.name, state_.oldname, state_.number, state_.oldext, name);
+void MainForm::buildname(const Fields& fields, const NameParts& parts, const std::string& number,
+                         std::string& name, LineWriter& newnames) {
+  buildName(fields.name, parts.base, number, parts.ext, name);
   newnames.writeLine(name);
 }
 

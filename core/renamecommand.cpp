@@ -12,26 +12,23 @@ namespace quorbix {
 
 namespace {
 constexpr long kMostFiles = 32767;  // the batch count is a signed 16-bit number
-const std::string kOops(text::kTitleOops);
 }  // namespace
 
 void MainForm::cmdRename_Click() {
-  state_.undo = 0;
+  // The first two steps hold whatever the checks find: a refused command still leaves an
+  // ordinary batch in the directory shown.
+  state_.undo = false;
   state_.unendedLine.clear();
-  state_.path = batchPath(view().dirPath());
-  checkselection();
-  if (state_.flag == 1) return;
-  checktext(MainField::txtName);
-  if (state_.flag == 1) return;
-  checktext(MainField::txtExt);
-  if (state_.flag == 1) return;
-  makelists();
-  if (state_.flag == 1) return;
+  setBatchDir(batchPath(view().dirPath()));
+  if (!checkselection()) return;
+  if (!checktext(MainField::Name)) return;
+  if (!checktext(MainField::Extension)) return;
+  if (!makelists()) return;
   makerenlist();
   showrenlist();
 }
 
-void MainForm::checkselection() {
+bool MainForm::checkselection() {
   state_.selected = 0;
   long count = 0;
   MainView& files = view();
@@ -40,30 +37,30 @@ void MainForm::checkselection() {
     if (files.fileSelected(i)) ++count;
   }
   if (count == 0) {
-    dialogs_.messageBox(std::string(text::kSelectFiles), kOops, Buttons::Ok);
-    state_.flag = 1;
-  } else if (count > kMostFiles) {
+    dialogs_.messageBox(text::kSelectFiles, text::kTitleOops, Buttons::Ok);
+    return false;
+  }
+  if (count > kMostFiles) {
     // Refused before any working file is written: the batch count could not hold it.
-    dialogs_.messageBox(std::string(text::kTooManyFiles), kOops, Buttons::Ok);
-    state_.flag = 1;
-  } else {
-    state_.selected = 1;
-    state_.flag = 0;
+    dialogs_.messageBox(text::kTooManyFiles, text::kTitleOops, Buttons::Ok);
+    return false;
   }
+  state_.selected = 1;
+  return true;
 }
 
-void MainForm::checktext(MainField box) {
+bool MainForm::checktext(MainField box) {
   std::string boxText = view().fieldText(box);
-  state_.flag = fieldAccepted(boxText, view().fieldText(MainField::txtExt)) ? 0 : 1;
-  if (state_.flag == 1) {
-    dialogs_.messageBox(std::string(text::kIllegalCharacter) + boxText, kOops, Buttons::Ok);
-    view().selecttext(box);
-  }
+  if (fieldAccepted(boxText, view().fieldText(MainField::Extension))) return true;
+  dialogs_.messageBox(std::string(text::kIllegalCharacter) + boxText, text::kTitleOops,
+                      Buttons::Ok);
+  view().selecttext(box);
+  return false;
 }
 
-void MainForm::makelists() {
+bool MainForm::makelists() {
   listold();
-  makenewnames();
+  return makenewnames();
 }
 
 void MainForm::listold() {

@@ -20,7 +20,7 @@ namespace quorbix {
 
 void ShownamesForm::Form_Load() {
   showpath();
-  view_.setCaption(ShownamesLabel::Label5, spacedNumber(context_.state.selected));
+  view_.setCaption(ShownamesLabel::Count, spacedNumber(context_.state.selected));
   listRenlist();
 }
 
@@ -28,7 +28,7 @@ void ShownamesForm::showpath() {
   const std::string& chosen = context_.state.path;
   path = lowerAscii(chosen);
   batchdir = chosen;
-  view_.setCaption(ShownamesLabel::Label3, showpathCaption(chosen));
+  view_.setCaption(ShownamesLabel::Directory, showpathCaption(chosen));
 }
 
 std::size_t ShownamesForm::listRenlist() {
@@ -106,7 +106,7 @@ void ShownamesForm::cmdRemove_Click() {
     renlist->close();
   }
   std::size_t count = listRenlist();
-  view_.setCaption(ShownamesLabel::Label1, std::string(text::kSelected) +
+  view_.setCaption(ShownamesLabel::Heading, std::string(text::kSelected) +
                                                spacedNumber(static_cast<long>(count)) +
                                                std::string(text::kFilesIn) + path);
 }
@@ -176,7 +176,7 @@ void ShownamesForm::cmdOk_Click() {
   }
 
   state.unendedLine.clear();
-  if (state.undo == 0 && outcome.failed < outcome.done) context_.main.setUndoButtonsVisible(true);
+  if (!state.undo && outcome.failed < outcome.done) context_.main.setUndoButtonsVisible(true);
   context_.forms.unloadShownames();
 }
 

@@ -51,10 +51,11 @@ inline constexpr std::string_view kUnrecordedFailures =
 inline constexpr std::string_view kUnrecordedHint =
     "They are listed in the window \"Files not renamed:\" all the same.";
 
-// Pieces of the widening message, as the main window's load sets them.
-inline constexpr std::string_view kMsg1 = "You've selected ";
-inline constexpr std::string_view kMsg2 = " files.\rQuorbix will add ";
-inline constexpr std::string_view kMsg3 = " extra digits...";
+// Pieces of the widening message: the count goes between the first two, the extra digits
+// between the last two.
+inline constexpr std::string_view kWideningStart = "You've selected ";
+inline constexpr std::string_view kWideningMiddle = " files.\rQuorbix will add ";
+inline constexpr std::string_view kWideningEnd = " extra digits...";
 
 // Start values of the main window.
 inline constexpr std::string_view kStartDigits = "1";

@@ -30,9 +30,13 @@ void tellBadUndoFile(Dialogs& dialogs, const std::string& chosen, std::string_vi
 }  // namespace
 
 void MainForm::cmdUndo_Click() {
-  state_.undo = static_cast<std::int16_t>(dialogs_.messageBox(
-      std::string(text::kUndoQuestion), std::string(text::kTitleUndoLast), Buttons::YesNo));
-  if (state_.undo == static_cast<std::int16_t>(Answer::No)) return;
+  // Set whatever the answer: a batch still waiting in an open confirmation window then
+  // offers no undo either, as it always has.
+  state_.undo = true;
+  if (dialogs_.messageBox(text::kUndoQuestion, text::kTitleUndoLast, Buttons::YesNo) ==
+      Answer::No) {
+    return;
+  }
   view().setUndoButtonsVisible(false);
 
   closeStaleConfirmation();
@@ -45,8 +49,8 @@ void MainForm::cmdUndo_Click() {
 
   // The first reference loads the window, and its load runs before these captions are set.
   ShownamesForm& confirm = frmShownames();
-  confirm.view().setCaption(ShownamesLabel::Label5, plainNumber(state_.selected));
-  confirm.view().setCaption(ShownamesLabel::Label3, state_.path);
+  confirm.view().setCaption(ShownamesLabel::Count, plainNumber(state_.selected));
+  confirm.view().setCaption(ShownamesLabel::Directory, state_.path);
   forms_.showShownames();
 }
 
@@ -144,7 +148,7 @@ void MainForm::Cmdundoprev_Click() {
   } else {
     state_.unendedLine.clear();
   }
-  state_.path = dir;
+  setBatchDir(dir);
   view().setDirPath(state_.path);
   cmdUndo_Click();
 }

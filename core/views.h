@@ -10,8 +10,12 @@
 
 namespace quorbix {
 
-enum class MainField { txtName, txtExt, Combo1 };
-enum class ShownamesLabel { Label1, Label3, Label5 };
+// The three fields a new name is made from: the name template, the new extension and the
+// digit count of the sequence number.
+enum class MainField { Name, Extension, Digits };
+// The confirmation window's captions: the line above the list after a removal ("Selected N
+// files in: ..."), the batch directory, and the number of files.
+enum class ShownamesLabel { Heading, Directory, Count };
 
 class MainView {
  public:
@@ -25,7 +29,7 @@ class MainView {
   virtual std::string fileName(int i) = 0;
   virtual void refreshFiles() = 0;
   virtual std::string fieldText(MainField field) = 0;
-  virtual void setComboText(const std::string& text) = 0;
+  virtual void setDigits(const std::string& text) = 0;
   virtual void setSampleCaption(const std::string& caption) = 0;
   // Makes a text box visible and enabled, focuses it and selects its whole text.
   virtual void selecttext(MainField texttoselect) = 0;

@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const bool accepted = fieldAccepted(tmpl, ext) && fieldAccepted(ext, ext);
   if (picked.empty() || !accepted) {
-    check(core.state().flag == 1 && !windows.boxes.empty() &&
+    check(!windows.boxes.empty() &&
               windows.boxes.back().title == text::kTitleOops,
           "a refused Rename is not reported");
     check(!core.shownamesLoaded(), "a refused Rename opens the confirmation window");
@@ -145,12 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<std::string> newnames = splitLines(fuzz::readFile(newnamePath));
   if (width == 0 && !hasStar) {
-    check(core.state().flag == 1, "digit count 0 without \"*\" is not refused");
+    check(windows.boxes.size() == 1 && windows.boxes.back().prompt == text::kOptionZero,
+          "digit count 0 without \"*\" is not refused");
     check(newnames.empty(), "digit count 0 without \"*\" leaves \"newname\" with lines");
     check(!core.shownamesLoaded(), "digit count 0 without \"*\" opens the confirmation");
     return 0;
   }
-  check(core.state().flag == 0, "an accepted Rename stops");
+  check(core.shownamesLoaded(), "an accepted Rename stops");
   check(core.state().selected == static_cast<int>(picked.size()), "selected is not the count");
   check(newnames.size() == picked.size(), "\"newname\" does not hold one line per file");
   const std::vector<std::string> renlist =

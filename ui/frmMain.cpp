@@ -367,22 +367,22 @@ std::string frmMain::fileName(int i) { return File1->fileName(i); }
 void frmMain::refreshFiles() { File1->refresh(); }
 
 QLineEdit* frmMain::field(quorbix::MainField which) const {
-  return which == quorbix::MainField::txtExt ? txtExt : txtName;
+  return which == quorbix::MainField::Extension ? txtExt : txtName;
 }
 
 std::string frmMain::fieldText(quorbix::MainField field) {
   switch (field) {
-    case quorbix::MainField::txtName:
+    case quorbix::MainField::Name:
       return fromQt(txtName->text());
-    case quorbix::MainField::txtExt:
+    case quorbix::MainField::Extension:
       return fromQt(txtExt->text());
-    case quorbix::MainField::Combo1:
+    case quorbix::MainField::Digits:
       return fromQt(Combo1->currentText());
   }
   return {};
 }
 
-void frmMain::setComboText(const std::string& text) {
+void frmMain::setDigits(const std::string& text) {
   Combo1->setCurrentIndex(Combo1->findText(toQt(text)));
 }
 
@@ -408,7 +408,7 @@ void frmMain::setUndoButtonsVisible(bool visible) {
 
 // Dialogs.
 
-quorbix::Answer frmMain::messageBox(const std::string& prompt, const std::string& title,
+quorbix::Answer frmMain::messageBox(std::string_view prompt, std::string_view title,
                                     quorbix::Buttons buttons) {
   const bool yesNo = buttons == quorbix::Buttons::YesNo;
   QWidget* owner = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this;

@@ -61,13 +61,13 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
   std::string fileName(int i) override;
   void refreshFiles() override;
   std::string fieldText(quorbix::MainField field) override;
-  void setComboText(const std::string& text) override;
+  void setDigits(const std::string& text) override;
   void setSampleCaption(const std::string& caption) override;
   void selecttext(quorbix::MainField texttoselect) override;
   void setUndoButtonsVisible(bool visible) override;
 
   // Dialogs
-  quorbix::Answer messageBox(const std::string& prompt, const std::string& title,
+  quorbix::Answer messageBox(std::string_view prompt, std::string_view title,
                              quorbix::Buttons buttons) override;
   std::string fileDialog(quorbix::DialogKind kind, const std::vector<std::string>& places) override;
   bool startDetached(const std::vector<std::string>& argv) override;

@@ -137,14 +137,14 @@ void frmShownames::buildControls() {
 void frmShownames::setCaption(quorbix::ShownamesLabel label, const std::string& caption) {
   const QString text = quorbix::ui::toQt(caption);
   switch (label) {
-    case quorbix::ShownamesLabel::Label1:
+    case quorbix::ShownamesLabel::Heading:
       Label1->setText(text);
       Label1->adjustSize();
       break;
-    case quorbix::ShownamesLabel::Label3:
+    case quorbix::ShownamesLabel::Directory:
       Label3->setText(text);
       break;
-    case quorbix::ShownamesLabel::Label5:
+    case quorbix::ShownamesLabel::Count:
       Label5->setText(text);
       Label5->adjustSize();
       break;

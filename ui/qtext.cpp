@@ -3,13 +3,13 @@
 
 namespace quorbix::ui {
 
-QString toQt(const std::string& bytes) {
+QString toQt(std::string_view bytes) {
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 std::string fromQt(const QString& text) { return text.toUtf8().toStdString(); }
 
-QString promptText(const std::string& prompt) {
+QString promptText(std::string_view prompt) {
   QString shown = toQt(prompt);
   shown.replace(QChar('\r'), QChar('\n'));
   return shown;

@@ -5,12 +5,13 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace quorbix::ui {
 
-QString toQt(const std::string& bytes);
+QString toQt(std::string_view bytes);
 std::string fromQt(const QString& text);
 // A prompt's "\r" line breaks as Qt shows them.
-QString promptText(const std::string& prompt);
+QString promptText(std::string_view prompt);
 
 }  // namespace quorbix::ui

@@ -14,10 +14,6 @@
 
 namespace quorbix::test {
 
-// The answers as the state record keeps them in `undo`.
-inline constexpr std::int16_t kYes = static_cast<std::int16_t>(Answer::Yes);
-inline constexpr std::int16_t kNo = static_cast<std::int16_t>(Answer::No);
-
 // The core loaded in a fresh directory, which is the home of its working files.
 struct CoreFixture : ::testing::Test {
   CoreFixture() {

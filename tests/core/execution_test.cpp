@@ -219,7 +219,7 @@ TEST_F(Execution, UndoButtonsShownWhenSuccessesOutnumberFailures) {
     SCOPED_TRACE(std::to_string(row.successes) + "/" + std::to_string(row.failures) +
                  (row.undoBatch ? " undo" : ""));
     windows.undoButtonsVisible = false;
-    core.state().undo = row.undoBatch ? kYes : 0;
+    core.state().undo = row.undoBatch;
     Lines lines;
     for (int i = 0; i < row.successes; ++i) {
       std::string n = "s" + std::to_string(batch) + "-" + std::to_string(i);
@@ -385,9 +385,9 @@ TEST_F(CoreFixture, ConfirmationListIsSortedWithoutRegardToCaseAndRemoveKeepsTha
   windows.shownames->selected = {1, 4};
   confirm.cmdRemove_Click();
   EXPECT_EQ(readFile(home / "renlist"), crlf({"A.txt > 0.txt", "b.txt > 2.txt", "B.txt > 3.txt"}));
-  EXPECT_EQ(windows.shownames->captions[ShownamesLabel::Label1],
+  EXPECT_EQ(windows.shownames->captions[ShownamesLabel::Heading],
             "Selected 3 files in: " + lowerAscii(home.dir()));
-  EXPECT_EQ(windows.shownames->captions[ShownamesLabel::Label5], " 0") << "unchanged";
+  EXPECT_EQ(windows.shownames->captions[ShownamesLabel::Count], " 0") << "unchanged";
 }
 
 }  // namespace

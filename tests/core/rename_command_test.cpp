@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -34,6 +35,10 @@ class RenameCommand : public CoreFixture {
     core.cmdRename_Click();
   }
   Lines working(std::string_view name) { return fileLines(home / std::string(name)); }
+  // Whether the command went on to the confirmation window since the log was cleared.
+  bool confirmed() const {
+    return std::find(windows.log.begin(), windows.log.end(), "showShownames") != windows.log.end();
+  }
 };
 
 Lines fileLines(const std::string& path) {
@@ -101,11 +106,12 @@ TEST_F(RenameCommand, WorkedExamples) {
   for (const auto& row : kWorkedExamples) {
     SCOPED_TRACE(row.shows);
     windows.boxes.clear();
+    windows.log.clear();
     writeFile(home / "renlist", "earlier\r\n");
     batch(row.tmpl, row.ext, row.digits, row.oldName, row.position, row.size);
     Lines newnames = working(text::kNewname);
     if (row.newName == nullptr) {
-      EXPECT_EQ(core.state().flag, 1);
+      EXPECT_FALSE(confirmed());
       EXPECT_TRUE(newnames.empty());
       ASSERT_EQ(windows.boxes.size(), 1u);
       EXPECT_EQ(windows.boxes[0].prompt, text::kOptionZero);
@@ -212,11 +218,11 @@ TEST_F(RenameCommand, FieldValidation) {
     windows.combo = "1";
     core.cmdRename_Click();
     if (row.refusedText == nullptr) {
-      EXPECT_EQ(core.state().flag, 0);
+      EXPECT_TRUE(confirmed());
       EXPECT_TRUE(windows.boxes.empty());
       continue;
     }
-    EXPECT_EQ(core.state().flag, 1);
+    EXPECT_FALSE(confirmed());
     ASSERT_EQ(windows.boxes.size(), 1u) << "one message at most";
     EXPECT_EQ(windows.boxes[0].prompt, std::string("Illegal character in ") + row.refusedText);
     EXPECT_EQ(windows.boxes[0].title, "OOPS !");
@@ -233,14 +239,14 @@ TEST_F(RenameCommand, NothingSelectedTouchesNoWorkingFile) {
   }
   windows.dir = "/some/dir";
   windows.showFiles({"a.txt", "b.txt"}, {});
-  core.state().undo = 6;
+  core.state().undo = true;
   core.cmdRename_Click();
   ASSERT_EQ(windows.boxes.size(), 1u);
   EXPECT_EQ(windows.boxes[0].prompt, "Please select file(s) to rename.");
   EXPECT_EQ(windows.boxes[0].title, "OOPS !");
-  EXPECT_EQ(core.state().flag, 1);
+  EXPECT_FALSE(confirmed());
   EXPECT_EQ(core.state().selected, 0);
-  EXPECT_EQ(core.state().undo, 0) << "set even when a check stops the command";
+  EXPECT_FALSE(core.state().undo) << "cleared even when a check stops the command";
   EXPECT_EQ(core.state().path, "/some/dir/");
   for (auto name : {text::kOldname, text::kNewname, text::kRenlist}) {
     EXPECT_EQ(readFile(home / std::string(name)), "earlier\r\n");
@@ -277,7 +283,7 @@ TEST_F(RenameCommand, ListOrderPairsAndConfirmation) {
   windows.txtName = "pic";
   windows.combo = "1";
   core.cmdRename_Click();
-  EXPECT_EQ(core.state().flag, 0);
+  EXPECT_TRUE(confirmed());
   EXPECT_EQ(core.state().selected, 3);
   EXPECT_EQ(core.state().path, home.path() + "/Photos/");
   EXPECT_EQ(working(text::kOldname), (Lines{"a1.jpg", "c3.jpg", "e5.jpg"})) << "list order";
@@ -286,7 +292,7 @@ TEST_F(RenameCommand, ListOrderPairsAndConfirmation) {
             (Lines{"a1.jpg > pic1.jpg", "c3.jpg > pic2.jpg", "e5.jpg > pic3.jpg"}));
   ASSERT_NE(windows.shownames, nullptr);
   EXPECT_TRUE(windows.shownamesShown);
-  EXPECT_EQ(windows.shownames->captions[ShownamesLabel::Label5], " 3");
+  EXPECT_EQ(windows.shownames->captions[ShownamesLabel::Count], " 3");
   EXPECT_EQ(
       windows.shownames->entries,
       (Lines{"Rename a1.jpg > pic1.jpg", "Rename c3.jpg > pic2.jpg", "Rename e5.jpg > pic3.jpg"}));
@@ -321,8 +327,7 @@ TEST_F(RenameCommand, StartValuesAndUnload) {
   EXPECT_EQ(fresh.combo, "1");
   EXPECT_EQ(fresh.sample, "1.*");
   EXPECT_EQ(started.state().homepath, home.path());
-  EXPECT_EQ(started.state().undo, 0);
-  EXPECT_EQ(started.state().flag, 0);
+  EXPECT_FALSE(started.state().undo);
   EXPECT_EQ(started.state().selected, 0);
 
   for (const char* name : {"oldname", "newname", "renlist", "undolist", "unnameable"}) {

@@ -49,7 +49,7 @@ TEST_F(Undo, UndoRestoresTheNamesThroughTheConfirmationWindow) {
   EXPECT_EQ(windows.boxes.back().prompt, "This will UNDO the last rename. Are you sure ?");
   EXPECT_EQ(windows.boxes.back().title, "UNDO LAST");
   EXPECT_EQ(windows.boxes.back().buttons, Buttons::YesNo);
-  EXPECT_EQ(core.state().undo, kYes);
+  EXPECT_TRUE(core.state().undo);
   EXPECT_FALSE(windows.undoButtonsVisible);
   EXPECT_EQ(readFile(home / "renlist"), "pic1.jpg > a.jpg\r\npic2.jpg > b.jpg\r\n");
   // The load sets its own captions first; UNDO then writes the plain count and the whole path.
@@ -73,7 +73,7 @@ TEST_F(Undo, AnsweredNoChangesNothing) {
   std::string renlist = readFile(home / "renlist");
   windows.yesNoAnswers = {Answer::No};
   core.cmdUndo_Click();
-  EXPECT_EQ(core.state().undo, kNo);
+  EXPECT_TRUE(core.state().undo) << "set whatever the answer";
   EXPECT_TRUE(windows.undoButtonsVisible);
   EXPECT_EQ(readFile(home / "renlist"), renlist);
   EXPECT_EQ(readFile(home / "undolist"), journal);
@@ -142,7 +142,7 @@ TEST_F(Undo, UndoPreviousRoundTrip) {
   EXPECT_EQ(later.dir, photos + "/") << "the directory list follows";
   EXPECT_EQ(readFile(home / "undolist"), "pic1.jpg > a.jpg\r\npic2.jpg > b.jpg\r\n");
   ASSERT_NE(later.shownames, nullptr);
-  EXPECT_EQ(later.shownames->captions[ShownamesLabel::Label5], "0") << "no Rename yet";
+  EXPECT_EQ(later.shownames->captions[ShownamesLabel::Count], "0") << "no Rename yet";
   EXPECT_EQ(later.shownames->entries,
             (Lines{"Rename pic1.jpg > a.jpg", "Rename pic2.jpg > b.jpg"}));
   next.frmShownames().cmdOk_Click();

@@ -22,18 +22,18 @@ void FakeMainView::refreshFiles() { note(log, "refreshFiles"); }
 
 std::string FakeMainView::fieldText(MainField field) {
   switch (field) {
-    case MainField::txtName:
+    case MainField::Name:
       return txtName;
-    case MainField::txtExt:
+    case MainField::Extension:
       return txtExt;
-    case MainField::Combo1:
+    case MainField::Digits:
       return combo;
   }
   return {};
 }
 
 void FakeMainView::selecttext(MainField texttoselect) {
-  note(log, texttoselect == MainField::txtName ? "selecttext txtName" : "selecttext txtExt");
+  note(log, texttoselect == MainField::Name ? "selecttext txtName" : "selecttext txtExt");
 }
 
 void FakeMainView::setUndoButtonsVisible(bool visible) {
@@ -50,10 +50,10 @@ void FakeMainView::showFiles(const std::vector<std::string>& names,
   }
 }
 
-Answer FakeDialogs::messageBox(const std::string& prompt, const std::string& title,
+Answer FakeDialogs::messageBox(std::string_view prompt, std::string_view title,
                                Buttons buttons) {
-  note(log, "message " + title);
-  boxes.push_back({prompt, title, buttons});
+  note(log, "message " + std::string(title));
+  boxes.push_back({std::string(prompt), std::string(title), buttons});
   if (buttons == Buttons::Ok) return Answer::Ok;
   if (yesNoAnswers.empty()) return Answer::Yes;
   Answer answer = yesNoAnswers.front();

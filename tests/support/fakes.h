@@ -32,7 +32,7 @@ class FakeMainView : public MainView {
   std::string fileName(int i) override { return files.at(static_cast<std::size_t>(i)); }
   void refreshFiles() override;
   std::string fieldText(MainField field) override;
-  void setComboText(const std::string& text) override { combo = text; }
+  void setDigits(const std::string& text) override { combo = text; }
   void setSampleCaption(const std::string& caption) override { sample = caption; }
   void selecttext(MainField texttoselect) override;
   void setUndoButtonsVisible(bool visible) override;
@@ -59,7 +59,7 @@ struct MessageBoxCall {
 
 class FakeDialogs : public Dialogs {
  public:
-  Answer messageBox(const std::string& prompt, const std::string& title, Buttons buttons) override;
+  Answer messageBox(std::string_view prompt, std::string_view title, Buttons buttons) override;
   std::string fileDialog(DialogKind kind, const std::vector<std::string>& places) override;
   bool startDetached(const std::vector<std::string>& argv) override;
 
