@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "workedexamples.h"
+
 namespace quorbix {
 namespace {
 
@@ -89,57 +91,26 @@ TEST(SplitName, BaseToTheFirstDotExtensionFromTheLast) {
   }
 }
 
-struct NewNameRow {
-  const char* shows;
-  const char* tmpl;
-  const char* extField;
-  const char* oldName;
-  int width;
-  long position;
-  const char* newName;
-};
-
-// Each new name as the numbering procedures make it: the old name taken apart, the number
-// text of its position, the name built from the template, in one string reused from name to
-// name.
-const NewNameRow kNewNames[] = {
-    {"empty template", "", "", "photo.jpg", 1, 1, "1.jpg"},
-    {"number appended", "holiday", "", "IMG_0042.JPG", 2, 3, "holiday03.JPG"},
-    {"star takes the base part", "*_#", "", "shot.gif", 1, 1, "shot_1.gif"},
-    {"extension change only", "*", "txt", "notes.doc", 0, 1, "notes.txt"},
-    {"base ends at first dot", "*", "zip", "archive.tar.gz", 0, 1, "archive.zip"},
-    {"middle dropped", "*_old", "", "report.final.doc", 0, 1, "report_old.doc"},
-    {"star at the end", "new_*", "", "a.txt", 0, 1, "new_a.txt"},
-    {"star inside", "x*y", "", "abc.dat", 0, 1, "xabcy.dat"},
-    {"hash at the start", "#-*", "", "song.mp3", 3, 7, "007-song.mp3"},
-    {"hash inside", "pic#x", "", "q.png", 2, 5, "pic05x.png"},
-    {"lone hash", "#", "", "f.txt", 2, 1, "01.txt"},
-    {"hash from the old name", "*", "", "file#.txt", 1, 2, "file2.txt"},
-    {"old name's hash first", "*#", "", "a#b.txt", 1, 1, "a1b#.txt"},
-    {"only the first hash", "a#b#", "", "x.y", 1, 1, "a1b#.y"},
-    {"template hash before the base part's", "#*", "", "x#y.z", 1, 4, "4x#y.z"},
-    {"only the first hash after the star", "*-#-#", "", "a.b", 1, 3, "a-3-#.b"},
-    {"hash of the old extension", "*", "", "a.#", 1, 1, "a1.#"},
-    {"hash of the extension field", "n", "#", "a.b", 1, 1, "n1.#"},
-    {"field with its own dot", "*", ".htm", "index.html", 1, 1, "index1.htm"},
-    {"dot anywhere: none added", "*", "tar.gz", "data.bin", 1, 1, "data1tar.gz"},
-    {"base empty", "*", "", ".profile", 1, 1, "1.profile"},
-    {"extension a lone dot", "*", "", "name.", 0, 1, "name."},
-    {"no dot", "*", "", "README", 0, 1, "README"},
-    {"second star stays", "**", "", "f.txt", 1, 1, "f*1.txt"},
-    {"number grows", "img", "", "x.bmp", 4, 12345, "img12345.bmp"},
-    {"digit count 0 numbers nothing", "*#", "", "a.txt", 0, 9, "a.txt"},
-    {"long name", "holiday-in-the-mountains-*-#", "jpeg", "IMG_20240812_101500.JPG", 4, 321,
-     "holiday-in-the-mountains-IMG_20240812_101500-0321.jpeg"},
-};
-
+// The rules a batch runs for each worked example: the digit-count text picks a procedure, a
+// batch it outgrows widens it, and each new name is built in one string reused from name to
+// name. Refused batches are the command's to show.
 TEST(NewName, WorkedExamples) {
   std::string name = "left over from the name before";
-  for (const auto& row : kNewNames) {
+  for (const auto& row : test::kWorkedExamples) {
     SCOPED_TRACE(row.shows);
-    const std::string extPart = extensionPart(row.extField);
+    if (row.newName == nullptr) continue;
+    int width = digitProcedure(row.digits);
+    const bool hasStar = std::string_view(row.tmpl).find('*') != std::string_view::npos;
+    if (auto wider = widening(width, hasStar, row.size)) {
+      ASSERT_NE(row.title, nullptr) << "widened to " << wider->width;
+      EXPECT_EQ(wider->title, row.title);
+      width = wider->width;
+    } else {
+      EXPECT_EQ(row.title, nullptr) << "not widened, yet the row expects " << row.title;
+    }
+    const std::string extPart = extensionPart(row.ext);
     NameParts parts = splitName(row.oldName, extPart);
-    buildName(row.tmpl, parts.base, numberText(row.width, row.position), parts.ext, name);
+    buildName(row.tmpl, parts.base, numberText(width, row.position), parts.ext, name);
     EXPECT_EQ(name, row.newName);
   }
 }

@@ -11,6 +11,7 @@
 #include "corefixture.h"
 #include "shownamesform.h"
 #include "texts.h"
+#include "workedexamples.h"
 
 namespace quorbix::test {
 namespace {
@@ -23,9 +24,9 @@ class RenameCommand : public CoreFixture {
  protected:
   // A batch of `size` files with `oldName` at `position` (from 1).
   void batch(const std::string& tmpl, const std::string& ext, const std::string& digits,
-             const std::string& oldName, int position, int size) {
+             const std::string& oldName, long position, long size) {
     Lines names;
-    for (int i = 1; i <= size; ++i)
+    for (long i = 1; i <= size; ++i)
       names.push_back(i == position ? oldName : "f" + std::to_string(i) + ".x");
     windows.files = names;
     windows.selected.assign(names.size(), true);
@@ -54,53 +55,6 @@ Lines fileLines(const std::string& path) {
   }
   return lines;
 }
-
-struct NameRow {
-  const char* tmpl;
-  const char* ext;
-  const char* digits;
-  const char* oldName;
-  int position;
-  int size;
-  const char* newName;  // nullptr: refused
-  const char* title;    // widening message, or nullptr
-  const char* shows;
-};
-
-// Each row is one file at the given position of a batch of the given size.
-const NameRow kWorkedExamples[] = {
-    {"", "", "1", "photo.jpg", 1, 3, "1.jpg", nullptr, "empty template"},
-    {"holiday", "", "2", "IMG_0042.JPG", 3, 3, "holiday03.JPG", nullptr, "number appended"},
-    {"page", "", "1", "shot.gif", 12, 15, "page12.gif", "MORE THAN 9", "widened to two"},
-    {"page", "", "1", "shot.gif", 1, 15, "page01.gif", "MORE THAN 9", "widened first file"},
-    {"*_#", "", "1", "shot.gif", 1, 15, "shot_1.gif", nullptr, "star: no widening"},
-    {"*", "txt", "0", "notes.doc", 1, 1, "notes.txt", nullptr, "extension change only"},
-    {"*", "zip", "0", "archive.tar.gz", 1, 1, "archive.zip", nullptr, "base ends at first dot"},
-    {"*_old", "", "0", "report.final.doc", 1, 1, "report_old.doc", nullptr, "middle dropped"},
-    {"new_*", "", "0", "a.txt", 1, 1, "new_a.txt", nullptr, "star at the end"},
-    {"x*y", "", "0", "abc.dat", 1, 1, "xabcy.dat", nullptr, "star inside"},
-    {"#-*", "", "3", "song.mp3", 7, 7, "007-song.mp3", nullptr, "hash at the start"},
-    {"pic#x", "", "2", "q.png", 5, 5, "pic05x.png", nullptr, "hash inside"},
-    {"#", "", "2", "f.txt", 1, 1, "01.txt", nullptr, "lone hash"},
-    {"*", "", "1", "file#.txt", 2, 2, "file2.txt", nullptr, "hash from the old name"},
-    {"*#", "", "1", "a#b.txt", 1, 1, "a1b#.txt", nullptr, "old name's hash first"},
-    {"a#b#", "", "1", "x.y", 1, 1, "a1b#.y", nullptr, "only the first hash"},
-    {"*-#-#", "", "2", "a.b", 3, 3, "a-03-#.b", nullptr, "first hash after the star"},
-    {"#*", "", "1", "x#y.z", 2, 2, "2x#y.z", nullptr, "template hash before the old name's"},
-    {"n", "#", "1", "a.b", 1, 1, "n1.#", nullptr, "hash of the extension field stays"},
-    {"*", ".htm", "1", "index.html", 1, 1, "index1.htm", nullptr, "field with its own dot"},
-    {"*", "tar.gz", "1", "data.bin", 1, 1, "data1tar.gz", nullptr, "dot anywhere: none added"},
-    {"*", "", "1", ".profile", 1, 1, "1.profile", nullptr, "base empty"},
-    {"*", "", "0", "name.", 1, 1, "name.", nullptr, "extension a lone dot"},
-    {"*", "", "0", "README", 1, 1, "README", nullptr, "no dot"},
-    {"**", "", "1", "f.txt", 1, 1, "f*1.txt", nullptr, "second star stays"},
-    {"img", "", "4", "x.bmp", 12345, 20000, "img12345.bmp", nullptr, "number grows"},
-    {"img", "", "1", "x.bmp", 1000, 1000, "img1000.bmp", "MORE THAN 999", "widened to four"},
-    {"img", "", "3", "x.bmp", 5, 1000, "img0005.bmp", "MORE THAN 999", "three to four"},
-    {"img", "", "2", "x.bmp", 5, 100, "img005.bmp", "MORE THAN 99", "two to three"},
-    {"pic", "", "0", "a.txt", 1, 1, nullptr, nullptr, "0 needs a star"},
-    {"", "txt", "0", "a.doc", 1, 1, nullptr, nullptr, "empty template refused with 0"},
-};
 
 TEST_F(RenameCommand, WorkedExamples) {
   for (const auto& row : kWorkedExamples) {
