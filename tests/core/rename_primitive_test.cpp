@@ -63,6 +63,20 @@ void makeFiles(const std::string& dir, const Files& files) {
   }
 }
 
+// The batch directory "batch", made in `home`.
+std::string batchDirIn(const TempDir& home) {
+  const std::string dir = home / "batch";
+  EXPECT_EQ(::mkdir(dir.c_str(), 0755), 0) << dir;
+  return dir;
+}
+
+// What the unprivileged user is given of a test: `home`, the batch directory and its files.
+Lines handedOver(const TempDir& home, const std::string& dir, const Files& files) {
+  Lines paths = {home.path(), dir};
+  for (const auto& [name, bytes] : files) paths.push_back(dir + "/" + name);
+  return paths;
+}
+
 // Every name of `dir` holds the bytes given beside it, and there are no others.
 void expectHolding(const std::string& dir, const Files& files) {
   Lines names;
@@ -220,8 +234,7 @@ TEST(RenameMethods, ProtectedHardLinkRefusalIsThatFilesOwnFailure) {
     GTEST_SKIP() << "fs.protected_hardlinks is not 1: a link to another user's file is allowed";
   }
   TempDir home;
-  const std::string dir = home / "batch";
-  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  const std::string dir = batchDirIn(home);
   writeFile(dir + "/theirs", "root's");
   ASSERT_EQ(::chmod((dir + "/theirs").c_str(), 0600), 0);
   writeFile(dir + "/mine", "nobody's");
@@ -339,70 +352,47 @@ TEST(CaseCheck, CaseOnlyRenameIsReadBack) {
   const Lines viaTemp = {"0:a.jpg>A.JPG", "0:a.jpg>TEMP", "0:TEMP>A.JPG", "0:TEMP>a.jpg"};
   const Files bothSpellings = {{"a.jpg", "a"}, {"A.JPG", ""}};
   const Files bothKept = {{"A.JPG", "a"}, {"a.jpg", "a"}};
+  const Files lower = {{"a.jpg", "a"}};
+  const Files upper = {{"A.JPG", "a"}};
+  const Lines oneStep = {"0:a.jpg>A.JPG"};
+  constexpr bool kListable = true;
+  constexpr bool kUnlistable = false;
   const CaseRow rows[] = {
-      {"case told apart",
-       {{"a.jpg", "a"}},
-       CaseFault::kNone,
-       true,
-       0,
-       {"0:a.jpg>A.JPG"},
-       {{"A.JPG", "a"}}},
-      {"case told apart, directory that cannot be listed",
-       {{"a.jpg", "a"}},
-       CaseFault::kNone,
-       false,
-       0,
-       {"0:a.jpg>A.JPG"},
-       {{"A.JPG", "a"}}},
-      {"old spelling kept",
-       {{"a.jpg", "a"}},
-       CaseFault::kKeepsOldSpelling,
-       true,
-       kCaseNotKept,
-       {"0:a.jpg>A.JPG"},
-       {{"a.jpg", "a"}}},
-      {"old spelling kept, directory that cannot be listed",
-       {{"a.jpg", "a"}},
-       CaseFault::kKeepsOldSpelling,
-       false,
-       kCaseNotKept,
-       {"0:a.jpg>A.JPG"},
-       {{"a.jpg", "a"}}},
+      {"case told apart", lower, CaseFault::kNone, kListable, 0, oneStep, upper},
+      {"case told apart, directory that cannot be listed", lower, CaseFault::kNone, kUnlistable, 0,
+       oneStep, upper},
+      {"old spelling kept", lower, CaseFault::kKeepsOldSpelling, kListable, kCaseNotKept, oneStep,
+       lower},
+      {"old spelling kept, directory that cannot be listed", lower, CaseFault::kKeepsOldSpelling,
+       kUnlistable, kCaseNotKept, oneStep, lower},
       // Where both spellings find the file, lookups cannot tell which one the directory
       // holds: a rename in one step onto a name the file already answered to is not done.
       {"old spelling kept where both spellings find the file, directory that cannot be listed",
-       bothSpellings,
-       CaseFault::kKeepsOldSpelling,
-       false,
-       kCaseNotKept,
-       {"0:a.jpg>A.JPG"},
-       bothKept},
-      {"temporary name left: renamed back", bothSpellings, CaseFault::kLeavesTemporaryName, true,
-       kCaseNotKept, viaTemp, bothKept},
+       bothSpellings, CaseFault::kKeepsOldSpelling, kUnlistable, kCaseNotKept, oneStep, bothKept},
+      {"temporary name left: renamed back", bothSpellings, CaseFault::kLeavesTemporaryName,
+       kListable, kCaseNotKept, viaTemp, bothKept},
       {"temporary name left, directory that cannot be listed: renamed back", bothSpellings,
-       CaseFault::kLeavesTemporaryName, false, kCaseNotKept, viaTemp, bothKept},
+       CaseFault::kLeavesTemporaryName, kUnlistable, kCaseNotKept, viaTemp, bothKept},
       // Without a listing, two files numbered apart may be one file under two spellings or
       // two files: it cannot be told, so the name counts as taken and nothing is tried.
       {"two files, directory that cannot be listed: taken, no temporary name",
        {{"a.jpg", "a"}, {"A.JPG", "A"}},
        CaseFault::kNone,
-       false,
+       kUnlistable,
        EEXIST,
-       {"0:a.jpg>A.JPG"},
+       oneStep,
        {{"A.JPG", "A"}, {"a.jpg", "a"}}},
       // One file under both spellings needs no listing: the way through the temporary name
       // is taken, its second step finds the new name really taken, and the first is reversed.
       {"one file under both spellings, directory that cannot be listed", bothSpellings,
-       CaseFault::kNone, false, EEXIST, viaTemp, bothKept},
+       CaseFault::kNone, kUnlistable, EEXIST, viaTemp, bothKept},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     TempDir home;
-    const std::string dir = home / "batch";
-    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    const std::string dir = batchDirIn(home);
     makeFiles(dir, row.files);
-    Lines given = {home.path(), dir};
-    for (const auto& [name, bytes] : row.files) given.push_back(dir + "/" + name);
+    const Lines given = handedOver(home, dir, row.files);
     if (!row.listable) ASSERT_EQ(::chmod(dir.c_str(), 0300), 0);
     auto body = [&] {
       int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -463,8 +453,7 @@ TEST(CaseCheck, BatchListsACaseNotKeptAndKeepsNoUndoLineForIt) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     TempDir home;
-    const std::string dir = home / "batch";
-    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    const std::string dir = batchDirIn(home);
     makeFiles(dir, row.files);
     writeFile(home / "renlist", crlf({"a.jpg > A.JPG", "b > c"}));
     FaultySteps steps(row.fault, "A.JPG");
@@ -499,13 +488,11 @@ TEST(BatchDirectory, SearchableButUnreadableDirectoryIsRenamedAsPermitted) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     TempDir home;
-    const std::string dir = home / "batch";
-    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    const std::string dir = batchDirIn(home);
     const Files files = {{"a", "A"}, {"b", "B"}, {"taken", "T"}, {"x", "X"}};
     makeFiles(dir, files);
     writeFile(home / "renlist", crlf({"a > c", "b > B", "gone > g", "x > taken"}));
-    Lines given = {home.path(), dir};
-    for (const auto& [name, bytes] : files) given.push_back(dir + "/" + name);
+    const Lines given = handedOver(home, dir, files);
     ASSERT_EQ(::chmod(dir.c_str(), 0300), 0);
     const std::string said = asUnprivileged(given, [&] {
       LackingSteps steps;
@@ -527,8 +514,7 @@ TEST(BatchDirectory, SearchableButUnreadableDirectoryIsRenamedAsPermitted) {
 TEST(RenameMethods, CaseOnlyWayOnlyForTheFilesOwnName) {
   struct Row {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> files;  // name, bytes ("" = a link to
-                                                             // the file named before it)
+    Files files;
     std::string oldName, newName;
     int result;
     Lines attempts;
@@ -580,15 +566,7 @@ TEST(RenameMethods, CaseOnlyWayOnlyForTheFilesOwnName) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     TempDir dir;
-    std::string previous;
-    for (const auto& [name, bytes] : row.files) {
-      if (bytes.empty()) {
-        ASSERT_EQ(::link((dir / previous).c_str(), (dir / name).c_str()), 0);
-      } else {
-        writeFile(dir / name, bytes);
-      }
-      previous = name;
-    }
+    makeFiles(dir.path(), row.files);
     int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     LackingSteps steps;
