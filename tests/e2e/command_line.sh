@@ -21,9 +21,9 @@ fail() {
 }
 
 # No display of any kind: a window would fail to open, so only the command line can answer.
+no_display_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE)
 run() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "$bin" "$@" \
-    >"$work/out" 2>"$work/err"
+  "${no_display_env[@]}" "$bin" "$@" >"$work/out" 2>"$work/err"
 }
 
 run --help
@@ -128,26 +128,26 @@ as_user() {
     "$@"
   fi
 }
+# `run` as that user.
+run_as_user() {
+  as_user "${no_display_env[@]}" "$bin" "$@" >"$work/out" 2>"$work/err"
+}
 mkdir "$work/blind" "$work/locked"
 touch "$work/blind/a.txt" "$work/locked/a.txt"
 chmod 755 "$work"
 # An unreadable directory can be entered only by root, which then runs Quorbix as the
 # unprivileged user the directory shuts out.
 if [ "$(id -u)" -eq 0 ]; then
-  (cd "$work/blind" && chmod 000 . && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-    -u XDG_SESSION_TYPE "$bin" >"$work/out" 2>"$work/err")
+  (cd "$work/blind" && chmod 000 . && run_as_user)
   check_said 3 "$no_display" "no argument from an unreadable directory" $?
-  (cd "$work/blind" && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-    -u XDG_SESSION_TYPE "$bin" a.txt >"$work/out" 2>"$work/err")
+  (cd "$work/blind" && run_as_user a.txt)
   check_said 2 "quorbix: a.txt: Permission denied" "a name in an unreadable directory" $?
-  (cd "$work/blind" && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-    -u XDG_SESSION_TYPE "$bin" --help >"$work/out" 2>"$work/err")
+  (cd "$work/blind" && run_as_user --help)
   [ $? -eq 0 ] || fail "--help from an unreadable directory: exit status $?"
 else
   echo "SKIP: starts from an unreadable directory (need root to enter it)"
 fi
-(cd "$work/locked" && chmod 555 . && as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-  -u XDG_SESSION_TYPE "$bin" a.txt >"$work/out" 2>"$work/err")
+(cd "$work/locked" && chmod 555 . && run_as_user a.txt)
 check_said 3 "$no_display" "a file of an unwritable directory" $?
 chmod 700 "$work/blind" "$work/locked"
 

@@ -10,86 +10,14 @@
 set -euo pipefail
 
 bin=${1:?usage: files.sh path/to/quorbix}
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
-[ -x "$bin" ] || { echo "FAIL: no program at $bin"; exit 1; }
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+# shellcheck source=xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorbix-e2e-files.XXXXXX")
-xvfb_pid=
-prog_pid=
-cleanup() {
-  [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  chmod -R u+rwx "$work" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# The name field is the next control after the file list, which has the focus when files
+# were selected.
+rename_selected() { rename_with "$1" Tab; }
 
-names() { (cd "$work/files" && LC_ALL=C ls -A | tr '\n' ' '); }
-
-fail() {
-  echo "FAIL: $*"
-  echo "  files now: $(names)"
-  [ -s "$work/quorbix.log" ] && sed 's/^/  quorbix: /' "$work/quorbix.log"
-  exit 1
-}
-
-# Waits up to 30 s for a condition (a shell command) to hold: a slow machine running the
-# sanitizer build needs the time; a working program needs far less.
-wait_for() {
-  local what=$1
-  shift
-  local i
-  for i in $(seq 300); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
-
-# Finds a top-level window by its exact title, waiting up to 30 s, and gives it the focus.
-focus_window() {
-  local title=$1 wid
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n1) ||
-    fail "window \"$title\" did not appear"
-  xdotool windowfocus --sync "$wid"
-}
-
-# Types a template in the name field (the next control after the file list, which has the
-# focus when files were selected), presses Rename and confirms.
-rename_selected() {
-  focus_window "QUORBIX"
-  xdotool key --delay 50 Tab
-  xdotool type --delay 30 "$1"
-  xdotool key alt+r
-  focus_window "SHOW NAMES"
-  xdotool key Return
-}
-
-# EXIT ends the program with status 0.
-exit_program() {
-  focus_window "QUORBIX"
-  xdotool key alt+x
-  local status=0
-  wait "$prog_pid" || status=$?
-  prog_pid=
-  [ "$status" = 0 ] || fail "the program ended with status $status, not 0"
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for "Xvfb to start" test -s "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY XDG_SESSION_TYPE
-export QT_QPA_PLATFORM=xcb
-export XDG_STATE_HOME=$work/state
-export XDG_CONFIG_HOME=$work/config
+xsession_start quorbix-e2e-files
 
 mkdir "$work/files" "$work/other"
 latin1=$'caf\xe9.txt'  # not valid UTF-8
@@ -99,10 +27,8 @@ echo e >"$work/other/e.txt"
 
 # Relative names, one beginning with "-" after "--", one absolute, one not valid UTF-8; and
 # some that cannot be selected: read-only, missing, in another folder.
-(cd "$work/files" &&
-  exec "$bin" -- c.jpg -dash.txt "$latin1" ro.txt missing.txt "$work/other/e.txt" \
-    "$work/files/a.txt") >"$work/quorbix.log" 2>&1 &
-prog_pid=$!
+start_program "$work/files" -- c.jpg -dash.txt "$latin1" ro.txt missing.txt \
+  "$work/other/e.txt" "$work/files/a.txt"
 focus_window "OOPS !"
 xdotool key Return
 rename_selected 'new#'
@@ -133,8 +59,7 @@ exit_program
 # From a current directory that cannot be written to, with relative names.
 mkdir "$work/locked"
 chmod 555 "$work/locked"
-(cd "$work/locked" && exec "$bin" ../files/new3.jpg ../files/new1.txt) >"$work/quorbix.log" 2>&1 &
-prog_pid=$!
+start_program "$work/locked" ../files/new3.jpg ../files/new1.txt
 rename_selected 'late#'
 expected="gone1.txt gone2.txt late1.txt late2.jpg new2.txt new4.txt ro.txt "
 wait_for "the renames from an unwritable directory ($expected)" test "$(names)" = "$expected"
