@@ -221,28 +221,25 @@ xml_well_formed() {
     python3) python3 -c 'import sys, xml.etree.ElementTree as T; T.parse(sys.argv[1])' "$1" ;;
   esac
 }
-# How many elements PATH (actions/action/name) names.
-xml_count() {
+# What PATH (actions/action/name) names in FILE: with "count", how many elements; with
+# "string", the text of the first.
+# Usage: xml_query count|string FILE PATH
+xml_query() {
   case $xml_tool in
-    xmllint) "$xmllint" --xpath "count(/$2)" "$1" ;;
+    xmllint) "$xmllint" --xpath "$1(/$3)" "$2" ;;
     python3) python3 -c '
 import sys, xml.etree.ElementTree as T
-root = T.parse(sys.argv[1]).getroot()
-first, _, rest = sys.argv[2].partition("/")
-print(0 if root.tag != first else len(root.findall(rest)) if rest else 1)' "$1" "$2" ;;
+what, path = sys.argv[1], sys.argv[3]
+root = T.parse(sys.argv[2]).getroot()
+first, _, rest = path.partition("/")
+if what == "count":
+    print(0 if root.tag != first else len(root.findall(rest)) if rest else 1)
+else:
+    print("" if root.tag != first else root.findtext(rest) or "", end="")' "$1" "$2" "$3" ;;
   esac
 }
-# The text of the first element PATH names.
-xml_text() {
-  case $xml_tool in
-    xmllint) "$xmllint" --xpath "string(/$2)" "$1" ;;
-    python3) python3 -c '
-import sys, xml.etree.ElementTree as T
-root = T.parse(sys.argv[1]).getroot()
-first, _, rest = sys.argv[2].partition("/")
-print("" if root.tag != first else root.findtext(rest) or "", end="")' "$1" "$2" ;;
-  esac
-}
+xml_count() { xml_query count "$@"; }
+xml_text() { xml_query string "$@"; }
 if [ -f "$thunar_actions" ]; then
   if [ -z "$xml_tool" ]; then
     fail "neither xmllint (Debian package libxml2-utils) nor python3 found: $thunar_actions unread"
