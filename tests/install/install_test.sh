@@ -83,6 +83,23 @@ check_gzip_reproducible() {
   [ $(($(od -An -tu1 -j3 -N1 "$1") & 8)) -eq 0 ] || fail "$1 holds a file name"
 }
 
+# Each action a service menu FILE lists in its Actions line is named NAME, runs EXEC (on
+# WHAT, as the message says) and, where ICON is given, shows that icon.
+# Usage: check_actions FILE NAME EXEC WHAT [ICON]
+check_actions() {
+  local file=$1 name=$2 exec=$3 what=$4 icon=${5:-} actions action group
+  actions=$(sed -n 's/^Actions=//p' "$file")
+  [ -n "$actions" ] || fail "$file has no Actions"
+  for action in ${actions//;/ }; do
+    group=$(sed -n "/^\[Desktop Action $action\]/,/^\[/p" "$file")
+    grep -qx "Name=$name" <<<"$group" || fail "$file: action $action is not named \"$name\""
+    [ -z "$icon" ] || grep -qx "Icon=$icon" <<<"$group" ||
+      fail "$file: action $action has not the icon"
+    grep -qx "Exec=$exec" <<<"$group" ||
+      fail "$file: action $action does not run quorbix on $what"
+  done
+}
+
 [ -f "$bin" ] && [ -x "$bin" ] || fail "no executable $bin"
 
 if [ -f "$readme" ] && [ ! -L "$readme" ]; then
@@ -118,16 +135,8 @@ if [ -f "$servicemenu" ]; then
   validate_desktop "$servicemenu"
   grep -q '^MimeType=\(.*;\)\?inode/directory;' "$servicemenu" ||
     fail "$servicemenu is not offered on folders"
-  actions=$(sed -n 's/^Actions=//p' "$servicemenu")
-  [ -n "$actions" ] || fail "$servicemenu has no Actions"
-  for action in ${actions//;/ }; do
-    group=$(sed -n "/^\[Desktop Action $action\]/,/^\[/p" "$servicemenu")
-    grep -qx 'Name=Rename Files with Quorbix' <<<"$group" ||
-      fail "$servicemenu: action $action is not named \"Rename Files with Quorbix\""
-    # %f: the one folder right-clicked, as the DIRECTORY argument.
-    grep -qx 'Exec=quorbix %f' <<<"$group" ||
-      fail "$servicemenu: action $action does not run quorbix on the folder"
-  done
+  # %f: the one folder right-clicked, as the DIRECTORY argument.
+  check_actions "$servicemenu" "Rename Files with Quorbix" "quorbix %f" "the folder"
 else
   fail "no $servicemenu"
 fi
@@ -141,17 +150,8 @@ if [ -f "$filesmenu" ]; then
   grep -qx 'X-KDE-Protocols=file' "$filesmenu" || fail "$filesmenu is not for local files only"
   ! grep -q '^X-KDE-MaxNumberOfUrls=' "$filesmenu" ||
     fail "$filesmenu limits the number of files selected"
-  actions=$(sed -n 's/^Actions=//p' "$filesmenu")
-  [ -n "$actions" ] || fail "$filesmenu has no Actions"
-  for action in ${actions//;/ }; do
-    group=$(sed -n "/^\[Desktop Action $action\]/,/^\[/p" "$filesmenu")
-    grep -qx 'Name=Rename with Quorbix' <<<"$group" ||
-      fail "$filesmenu: action $action is not named \"Rename with Quorbix\""
-    grep -qx 'Icon=quorbix' <<<"$group" || fail "$filesmenu: action $action has not the icon"
-    # %F: every file selected, each one argument.
-    grep -qx 'Exec=quorbix %F' <<<"$group" ||
-      fail "$filesmenu: action $action does not run quorbix on the selected files"
-  done
+  # %F: every file selected, each one argument.
+  check_actions "$filesmenu" "Rename with Quorbix" "quorbix %F" "the selected files" quorbix
 else
   fail "no $filesmenu"
 fi
