@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The home of the working files on a file system that is really full: a small tmpfs, filled
+// to the last page, mounted in a private mount namespace of the test process. The program
+// refuses such a home at start and says why, rather than failing at the first working file.
+// Needs root; skips otherwise.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "fileerror.h"
+#include "homelessfileops.h"
+#include "posixfileops.h"
+#include "testfiles.h"
+#include "workhome.h"
+
+namespace quorbix::test {
+namespace {
+
+// Mounts a 64 KiB tmpfs on `dir` in a mount namespace of this process alone, so nothing of it
+// is seen outside and it goes at the latest with the process; unmounted when it goes out of
+// scope. `why` tells what stood in the way when the mount was not made.
+class FullTmpfs {
+ public:
+  explicit FullTmpfs(const std::string& dir) : dir_(dir) {
+    if (::geteuid() != 0) {
+      why_ = "mounting a tmpfs needs root";
+    } else if (::unshare(CLONE_NEWNS) != 0 ||
+               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      why_ = std::string("no private mount namespace: ") + std::strerror(errno);
+    } else if (::mount("quorbix-fullhome", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                       "size=65536,mode=0755") != 0) {
+      why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    } else {
+      mounted_ = true;
+    }
+  }
+  ~FullTmpfs() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+  }
+  FullTmpfs(const FullTmpfs&) = delete;
+  FullTmpfs& operator=(const FullTmpfs&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+
+  // Writes one file until the file system has no block left, as a full disk has none.
+  void fill() const {
+    const std::string filler = dir_ + "/filler";
+    int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const std::string page(4096, 'f');
+    while (::write(fd, page.data(), page.size()) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC) << std::strerror(errno);
+    ASSERT_EQ(::close(fd), 0);
+  }
+
+ private:
+  std::string dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+struct Case {
+  const char* name;
+  bool homesMadeBefore;  // a home of an earlier run was made while there was room
+};
+
+// A full disk takes no working file, though a directory or an empty file could still be
+// made on it: the home is refused at start with ENOSPC, no numbered home is taken, the user
+// is told the directory and the reason, and a working file later fails with the same.
+TEST(FullHome, AHomeOnAFullFileSystemIsRefusedWithNoSpace) {
+  const Case cases[] = {
+      {"nothing made yet", false},
+      {"homes left from an earlier run", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    const std::string disk = tmp / "disk";
+    ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+    FullTmpfs fs(disk);
+    if (!fs.mounted()) GTEST_SKIP() << fs.why();
+    const std::string base = disk + "/state/quorbix";
+    if (c.homesMadeBefore) {
+      ASSERT_EQ(makeDirs(base + "/1"), 0);
+      writeFile(base + "/1/unnameable", "a.jpg > b.jpg\r\n");
+    }
+    fs.fill();
+    if (HasFatalFailure()) return;
+
+    WorkHome home = WorkHome::claim(base);
+    EXPECT_FALSE(home.ok());
+    EXPECT_EQ(home.error(), ENOSPC) << std::strerror(home.error());
+    EXPECT_EQ(home.dir(), base);
+    EXPECT_FALSE(home.enter());
+    EXPECT_EQ(listDir(base),
+              c.homesMadeBefore ? std::vector<std::string>{"1"} : std::vector<std::string>{})
+        << "a home was taken on the full disk";
+
+    const std::string problem = home.problem();
+    EXPECT_NE(problem.find(base), std::string::npos) << problem;
+    EXPECT_NE(problem.find(std::strerror(ENOSPC)), std::string::npos) << problem;
+
+    PosixFileOps posix;
+    HomelessFileOps files(posix, home.dir(), home.error());
+    try {
+      files.openWrite("renlist");
+      ADD_FAILURE() << "a working file was written without a home";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.path(), base + "/renlist");
+      EXPECT_EQ(e.reason(), std::strerror(ENOSPC));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorbix::test
