@@ -12,7 +12,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "fileerror.h"
 #include "homelessfileops.h"
@@ -72,54 +74,57 @@ struct Case {
   const char* name;
   bool homesMadeBefore;  // a home of an earlier run was made while there was room
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class FullHome : public ::testing::TestWithParam<Case> {};
 
 // A full disk takes no working file, though a directory or an empty file could still be
 // made on it: the home is refused at start with ENOSPC, no numbered home is taken, the user
 // is told the directory and the reason, and a working file later fails with the same.
-TEST(FullHome, AHomeOnAFullFileSystemIsRefusedWithNoSpace) {
-  const Case cases[] = {
-      {"nothing made yet", false},
-      {"homes left from an earlier run", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir tmp;
-    const std::string disk = tmp / "disk";
-    ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
-    FullTmpfs fs(disk);
-    if (!fs.mounted()) GTEST_SKIP() << fs.why();
-    const std::string base = disk + "/state/quorbix";
-    if (c.homesMadeBefore) {
-      ASSERT_EQ(makeDirs(base + "/1"), 0);
-      writeFile(base + "/1/unnameable", "a.jpg > b.jpg\r\n");
-    }
-    fs.fill();
-    if (HasFatalFailure()) return;
+TEST_P(FullHome, AHomeOnAFullFileSystemIsRefusedWithNoSpace) {
+  TempDir tmp;
+  const std::string disk = tmp / "disk";
+  ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+  FullTmpfs fs(disk);
+  if (!fs.mounted()) GTEST_SKIP() << fs.why();
+  const std::string base = disk + "/state/quorbix";
+  if (GetParam().homesMadeBefore) {
+    ASSERT_EQ(makeDirs(base + "/1"), 0);
+    writeFile(base + "/1/unnameable", "a.jpg > b.jpg\r\n");
+  }
+  fs.fill();
+  if (HasFatalFailure()) return;
 
-    WorkHome home = WorkHome::claim(base);
-    EXPECT_FALSE(home.ok());
-    EXPECT_EQ(home.error(), ENOSPC) << std::strerror(home.error());
-    EXPECT_EQ(home.dir(), base);
-    EXPECT_FALSE(home.enter());
-    EXPECT_EQ(listDir(base),
-              c.homesMadeBefore ? std::vector<std::string>{"1"} : std::vector<std::string>{})
-        << "a home was taken on the full disk";
+  WorkHome home = WorkHome::claim(base);
+  ASSERT_EQ(home.error(), ENOSPC) << std::strerror(home.error()) << " in " << home.dir();
+  EXPECT_FALSE(home.ok());
+  EXPECT_EQ(home.dir(), base);
+  EXPECT_FALSE(home.enter());
+  EXPECT_EQ(listDir(base),
+            GetParam().homesMadeBefore ? std::vector<std::string>{"1"} : std::vector<std::string>{})
+      << "a home was taken on the full disk";
 
-    const std::string problem = home.problem();
-    EXPECT_NE(problem.find(base), std::string::npos) << problem;
-    EXPECT_NE(problem.find(std::strerror(ENOSPC)), std::string::npos) << problem;
+  const std::string problem = home.problem();
+  EXPECT_NE(problem.find(base), std::string::npos) << problem;
+  EXPECT_NE(problem.find(std::strerror(ENOSPC)), std::string::npos) << problem;
 
-    PosixFileOps posix;
-    HomelessFileOps files(posix, home.dir(), home.error());
-    try {
-      files.openWrite("renlist");
-      ADD_FAILURE() << "a working file was written without a home";
-    } catch (const FileError& e) {
-      EXPECT_EQ(e.path(), base + "/renlist");
-      EXPECT_EQ(e.reason(), std::strerror(ENOSPC));
-    }
+  PosixFileOps posix;
+  HomelessFileOps files(posix, home.dir(), home.error());
+  try {
+    files.openWrite("renlist");
+    ADD_FAILURE() << "a working file was written without a home";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.path(), base + "/renlist");
+    EXPECT_EQ(e.reason(), std::strerror(ENOSPC));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Homes, FullHome,
+                         ::testing::Values(Case{"NothingMadeYet", false},
+                                           Case{"HomesLeftFromAnEarlierRun", true}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace quorbix::test

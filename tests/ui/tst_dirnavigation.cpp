@@ -42,6 +42,9 @@ std::optional<std::string> privateMounts() {
 }
 
 std::string bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString shownPath(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 void makeDir(const QString& path) { QVERIFY2(QDir().mkpath(path), qPrintable(path)); }
 
@@ -166,7 +169,7 @@ void TestDirNavigation::theCurrentDirectoryIsHighlighted() {
   for (const Step& step : steps) {
     step.move();
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(main_->dirPath(), bytes(step.dir));
+    QCOMPARE(shownPath(main_->dirPath()), step.dir);
     QVERIFY2(currentEntry(dirs) == entryOf(main_->dirPath()),
              qPrintable(QStringLiteral("%1: %2, not %3")
                             .arg(step.name, currentEntry(dirs), entryOf(main_->dirPath()))));
@@ -184,7 +187,7 @@ void TestDirNavigation::aDirectoryOnAnotherDriveKeepsItsPlace() {
   if (tempDrive != "/") {
     // The temporary directory is on a drive of its own already, a tmpfs /tmp for one.
     near = QStringLiteral("/");
-    drive = QFile::decodeName(QByteArray::fromStdString(tempDrive));
+    drive = shownPath(tempDrive);
     far = tmp_->path() + "/photos";
   } else {
     if (noOwnMounts) {
@@ -209,14 +212,14 @@ void TestDirNavigation::aDirectoryOnAnotherDriveKeepsItsPlace() {
   QCOMPARE(drive1->currentText(), QStringLiteral("/"));
 
   main_->setDirPath(bytes(far));
-  QCOMPARE(main_->dirPath(), bytes(far));
-  QCOMPARE(file1->directory(), bytes(far));
+  QCOMPARE(shownPath(main_->dirPath()), far);
+  QCOMPARE(shownPath(file1->directory()), far);
   QCOMPARE(quorbix::uitest::listTexts(file1), QStringList{"a.jpg"});
   QCOMPARE(drive1->currentText(), drive);
 
   main_->setDirPath(bytes(near));
-  QCOMPARE(main_->dirPath(), bytes(near));
-  QCOMPARE(file1->directory(), bytes(near));
+  QCOMPARE(shownPath(main_->dirPath()), near);
+  QCOMPARE(shownPath(file1->directory()), near);
   QCOMPARE(drive1->currentText(), QStringLiteral("/"));
   main_.reset();
 }
