@@ -25,36 +25,36 @@
 namespace quorbix::test {
 namespace {
 
-// Mounts a 64 KiB tmpfs on `dir` in a mount namespace of this process alone, so nothing of it
-// is seen outside and it goes at the latest with the process; unmounted when it goes out of
-// scope. `why` tells what stood in the way when the mount was not made.
-class FullTmpfs {
- public:
-  explicit FullTmpfs(const std::string& dir) : dir_(dir) {
-    if (::geteuid() != 0) {
-      why_ = "mounting a tmpfs needs root";
-    } else if (::unshare(CLONE_NEWNS) != 0 ||
-               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      why_ = std::string("no private mount namespace: ") + std::strerror(errno);
-    } else if (::mount("quorbix-fullhome", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                       "size=65536,mode=0755") != 0) {
-      why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-    } else {
-      mounted_ = true;
+struct Case {
+  const char* name;
+  bool homesMadeBefore;  // a home of an earlier run was made while there was room
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// A 64 KiB tmpfs on "disk" in a fresh directory, in a mount namespace of this process alone,
+// so nothing of it is seen outside and it goes at the latest with the process.
+class FullHome : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      GTEST_SKIP() << "no private mount namespace: " << std::strerror(errno);
     }
+    ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+    if (::mount("quorbix-fullhome", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "size=65536,mode=0755") != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    }
+    mounted = true;
   }
-  ~FullTmpfs() {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+  void TearDown() override {
+    if (mounted) EXPECT_EQ(::umount2(disk.c_str(), MNT_DETACH), 0) << std::strerror(errno);
   }
-  FullTmpfs(const FullTmpfs&) = delete;
-  FullTmpfs& operator=(const FullTmpfs&) = delete;
 
-  bool mounted() const { return mounted_; }
-  const std::string& why() const { return why_; }
-
-  // Writes one file until the file system has no block left, as a full disk has none.
+  // Writes one file until the disk has no block left, as a full disk has none.
   void fill() const {
-    const std::string filler = dir_ + "/filler";
+    const std::string filler = disk + "/filler";
     int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0) << std::strerror(errno);
     const std::string page(4096, 'f');
@@ -64,35 +64,21 @@ class FullTmpfs {
     ASSERT_EQ(::close(fd), 0);
   }
 
- private:
-  std::string dir_;
-  bool mounted_ = false;
-  std::string why_;
+  TempDir tmp;
+  const std::string disk = tmp / "disk";
+  bool mounted = false;
 };
-
-struct Case {
-  const char* name;
-  bool homesMadeBefore;  // a home of an earlier run was made while there was room
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-class FullHome : public ::testing::TestWithParam<Case> {};
 
 // A full disk takes no working file, though a directory or an empty file could still be
 // made on it: the home is refused at start with ENOSPC, no numbered home is taken, the user
 // is told the directory and the reason, and a working file later fails with the same.
 TEST_P(FullHome, AHomeOnAFullFileSystemIsRefusedWithNoSpace) {
-  TempDir tmp;
-  const std::string disk = tmp / "disk";
-  ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
-  FullTmpfs fs(disk);
-  if (!fs.mounted()) GTEST_SKIP() << fs.why();
   const std::string base = disk + "/state/quorbix";
   if (GetParam().homesMadeBefore) {
     ASSERT_EQ(makeDirs(base + "/1"), 0);
     writeFile(base + "/1/unnameable", "a.jpg > b.jpg\r\n");
   }
-  fs.fill();
+  fill();
   if (HasFatalFailure()) return;
 
   WorkHome home = WorkHome::claim(base);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "filelistbox.h"
 #include "frmMain.h"
@@ -68,28 +69,6 @@ QString entryOf(const std::string& dir) {
   return QStringLiteral("%1 %2").arg(steps.size()).arg(steps.isEmpty() ? "/" : steps.last());
 }
 
-// A tmpfs of the test's own on `dir`, unmounted again when the test ends.
-class OwnTmpfs {
- public:
-  explicit OwnTmpfs(const QString& dir) : dir_(bytes(dir)) {
-    mounted_ = ::mount("quorbix-drive", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                       "size=1m,mode=0755") == 0;
-    if (!mounted_) error_ = std::strerror(errno);
-  }
-  ~OwnTmpfs() {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-  }
-  OwnTmpfs(const OwnTmpfs&) = delete;
-  OwnTmpfs& operator=(const OwnTmpfs&) = delete;
-  bool mounted() const { return mounted_; }
-  const std::string& error() const { return error_; }
-
- private:
-  std::string dir_;
-  bool mounted_ = false;
-  std::string error_;
-};
-
 }  // namespace
 
 class TestDirNavigation : public QObject {
@@ -105,14 +84,13 @@ class TestDirNavigation : public QObject {
  private:
   template <typename T>
   T* child(const char* name) {
-    T* w = main_->findChild<T*>(QString::fromLatin1(name));
-    if (w == nullptr) qFatal("no child %s", name);
-    return w;
+    return quorbix::uitest::child<T>(main_.get(), name);
   }
   // Opens the entry of the directory list whose name is `name`, as Enter on it does.
   void open(const QString& name);
 
   std::unique_ptr<QTemporaryDir> tmp_;
+  std::string ownMount_;  // a tmpfs the test mounted, unmounted again when it ends
   std::unique_ptr<frmMain> main_;
   std::unique_ptr<quorbix::uitest::ModalAnswers> answers_;
 };
@@ -130,6 +108,10 @@ void TestDirNavigation::cleanup() {
   main_.reset();
   answers_.reset();
   QDir::setCurrent(QDir::tempPath());
+  if (!ownMount_.empty()) {
+    const std::string mount = std::exchange(ownMount_, {});
+    QCOMPARE(::umount2(mount.c_str(), MNT_DETACH), 0);
+  }
   tmp_.reset();
 }
 
@@ -145,8 +127,8 @@ void TestDirNavigation::open(const QString& name) {
   QFAIL(qPrintable("no entry " + name));
 }
 
-// Set from outside, opened downwards into a subdirectory, upwards into a directory above or
-// to the root: the list's current entry is the directory it now shows.
+// At start, set from outside, opened downwards into a subdirectory, upwards into a directory
+// above or to the root: the list's current entry, highlighted, is the directory it now shows.
 void TestDirNavigation::theCurrentDirectoryIsHighlighted() {
   const QString photos = tmp_->path() + "/photos";
   for (const char* sub : {"/2023", "/2024/summer"}) makeDir(photos + sub);
@@ -182,7 +164,6 @@ void TestDirNavigation::aDirectoryOnAnotherDriveKeepsItsPlace() {
   QString near;   // a directory on the drive "/"
   QString drive;  // the mount point of another drive, which holds `far`
   QString far;
-  std::unique_ptr<OwnTmpfs> own;
   const std::string tempDrive = quorbix::mountOf(quorbix::listMounts(), bytes(tmp_->path()));
   if (tempDrive != "/") {
     // The temporary directory is on a drive of its own already, a tmpfs /tmp for one.
@@ -198,10 +179,11 @@ void TestDirNavigation::aDirectoryOnAnotherDriveKeepsItsPlace() {
     far = drive + "/photos";
     makeDir(near);
     makeDir(drive);
-    own = std::make_unique<OwnTmpfs>(drive);
-    if (!own->mounted()) {
-      QSKIP(qPrintable("cannot mount a tmpfs: " + QString::fromStdString(own->error())));
+    if (::mount("quorbix-drive", bytes(drive).c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "size=1m,mode=0755") != 0) {
+      QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs: ") + std::strerror(errno)));
     }
+    ownMount_ = bytes(drive);
   }
   makeDir(far);
   touch(far + "/a.jpg");
@@ -221,7 +203,6 @@ void TestDirNavigation::aDirectoryOnAnotherDriveKeepsItsPlace() {
   QCOMPARE(shownPath(main_->dirPath()), near);
   QCOMPARE(shownPath(file1->directory()), near);
   QCOMPARE(drive1->currentText(), QStringLiteral("/"));
-  main_.reset();
 }
 
 int main(int argc, char* argv[]) {
