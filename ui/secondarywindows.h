@@ -5,10 +5,9 @@
 #pragma once
 
 #include <QPointer>
-#include <QString>
-#include <string>
+#include <functional>
+#include <utility>
 
-#include "dialogs.h"
 #include "frmShownames.h"
 #include "frmUnname.h"
 #include "windowfactory.h"
@@ -21,17 +20,20 @@ class SecondaryWindows : public WindowFactory {
  public:
   explicit SecondaryWindows(QWidget* owner) : owner_(owner) {}
 
+  // The confirmation window.
   ShownamesForm& createShownames(Context& context) override;
   void showShownames() override;
   void closeShownames() override;
+  // The failure window.
   UnnameForm& createUnname(Context& context) override;
   void showUnname() override;
   void closeUnname() override;
+  // `handler` runs each time the core unloads the failure window.
+  void onUnnameUnloaded(std::function<void()> handler) { unnameUnloaded_ = std::move(handler); }
 
-  // The failure window's file dialog; the core loads that window before it asks. The first
-  // use opens in `firstDir`.
-  std::string fileDialog(DialogKind kind, const QString& firstDir,
-                         const std::vector<std::string>& places = {});
+  // The window the file dialog stands over: the failure window while it is shown, so that its
+  // Save list asks over it, and the owner otherwise.
+  QWidget* dialogOwner() const;
   // Hides both windows, as the program ends.
   void hideAll();
 
@@ -42,6 +44,7 @@ class SecondaryWindows : public WindowFactory {
   QWidget* owner_;
   QPointer<frmShownames> shownames_;
   QPointer<frmUnname> unname_;
+  std::function<void()> unnameUnloaded_;
 };
 
 // Centres a window on another one (or on the screen when `owner` is null or hidden).

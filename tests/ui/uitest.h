@@ -22,6 +22,7 @@
 #include <string>
 
 #include "fakes.h"
+#include "filedialog.h"
 #include "mainform.h"
 #include "posixfileops.h"
 #include "secondarywindows.h"
@@ -118,19 +119,20 @@ class ModalAnswers : public QObject {
 // Windows the core unloaded are deleted later; this finishes that before a test looks.
 inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-// The recording dialogs, except the file dialog: that is the failure window's real one, as
-// the main window's is, so a test answers the real QFileDialog.
+// The recording dialogs, except the file dialog: that is the real one, over the window the
+// main window's stands over, so a test answers the real QFileDialog.
 class WindowDialogs : public test::FakeDialogs {
  public:
   explicit WindowDialogs(ui::SecondaryWindows& windows) : windows_(windows) {}
-  std::string fileDialog(DialogKind kind, const std::vector<std::string>& places) override {
-    dialogs.push_back(kind);
-    dialogPlaces.push_back(places);
-    return windows_.fileDialog(kind, QString(), places);
+  std::string fileDialog(DialogKind kind, const std::string& startDir,
+                         const std::vector<std::string>& places) override {
+    noteDialog(kind, startDir, places);
+    return cdgSave_.choose(windows_.dialogOwner(), kind, startDir, places);
   }
 
  private:
   ui::SecondaryWindows& windows_;
+  ui::FileDialog cdgSave_;
 };
 
 // A real main form in a fresh temporary directory made current (the working files live in
