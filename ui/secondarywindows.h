@@ -16,18 +16,10 @@ class QWidget;
 
 namespace quorbix::ui {
 
-class SecondaryWindows : public WindowFactory {
+class SecondaryWindows final : public WindowFactory {
  public:
   explicit SecondaryWindows(QWidget* owner) : owner_(owner) {}
 
-  // The confirmation window.
-  ShownamesForm& createShownames(Context& context) override;
-  void showShownames() override;
-  void closeShownames() override;
-  // The failure window.
-  UnnameForm& createUnname(Context& context) override;
-  void showUnname() override;
-  void closeUnname() override;
   // `handler` runs each time the core unloads the failure window.
   void onUnnameUnloaded(std::function<void()> handler) { unnameUnloaded_ = std::move(handler); }
 
@@ -41,6 +33,15 @@ class SecondaryWindows : public WindowFactory {
   frmUnname* unname() const { return unname_; }
 
  private:
+  // WindowFactory, for the core alone: it keeps its own account of which windows are loaded,
+  // which a window made or closed behind its back would leave wrong.
+  ShownamesForm& createShownames(Context& context) final;
+  void showShownames() final;
+  void closeShownames() final;
+  UnnameForm& createUnname(Context& context) final;
+  void showUnname() final;
+  void closeUnname() final;
+
   QWidget* owner_;
   QPointer<frmShownames> shownames_;
   QPointer<frmUnname> unname_;

@@ -506,9 +506,9 @@ void TestFrmMain::fileDialogFirstOpensWhereTheListsAre() {
   main_->core().unloadUnname();
   browseTo({});
   main_->core().cmdSaveUndo_Click();
-  QCOMPARE(opened, (QStringList{QDir(photos.path()).absolutePath(),
-                                QDir(elsewhere.path()).absolutePath(),
-                                QDir(photos.path()).absolutePath()}));
+  QCOMPARE(opened,
+           (QStringList{QDir(photos.path()).absolutePath(), QDir(elsewhere.path()).absolutePath(),
+                        QDir(photos.path()).absolutePath()}));
   QCOMPARE(over, (QList<QWidget*>{main_.get(), main_.get(), main_.get()}));
 }
 

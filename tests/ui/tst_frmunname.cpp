@@ -71,13 +71,10 @@ QString longLine() {
 
 }  // namespace
 
-class TestFrmUnname : public QObject {
+class TestFrmUnname : public quorbix::uitest::SessionTest<Session> {
   Q_OBJECT
 
  private slots:
-  void init() { session = std::make_unique<Session>(); }
-  void cleanup() { session.reset(); }
-
   void controls_data();
   void controls();
   void windowProperties();
@@ -91,9 +88,6 @@ class TestFrmUnname : public QObject {
   void longEntriesReadInFull_data();
   void longEntriesReadInFull();
   void laterLongEntriesReadInFull();
-
- private:
-  std::unique_ptr<Session> session;
 };
 
 void TestFrmUnname::controls_data() {
@@ -391,24 +385,7 @@ void TestFrmUnname::longEntriesReadInFull() {
 
   QCOMPARE(list->geometry(), QRect(twips(120), twips(480), twips(3015), twips(1620)));
   QCOMPARE(window->size(), QSize(twips(3285), twips(2730)));
-  const int textWidth = list->fontMetrics().horizontalAdvance(line);
-  QCOMPARE(textWidth > list->viewport()->width(), wide);
-
-  QString tip = why;
-  if (wide) tip = why.isEmpty() ? line : why + "\n" + line;
-  QCOMPARE(list->item(0)->toolTip(), tip);
-  QCOMPARE(list->item(0)->data(Qt::AccessibleDescriptionRole).toString(), why);
-  QCOMPARE(list->item(1)->toolTip(), QString());
-
-  QScrollBar* sideways = list->horizontalScrollBar();
-  if (wide) {
-    QVERIFY(sideways->maximum() > 0);
-    QVERIFY2(sideways->maximum() + list->viewport()->width() >= textWidth,
-             "the list scrolls as far as the end of the line");
-    QVERIFY(sideways->isVisible());
-  } else {
-    QCOMPARE(sideways->maximum(), 0);
-  }
+  quorbix::uitest::verifyFirstEntryReadInFull(list, line, why, wide);
 }
 
 // The lines of a later batch join a window already open: long ones among them scroll too, each
