@@ -20,9 +20,11 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // A modal message box; "\r" in the prompt is a line break.
   virtual Answer messageBox(std::string_view prompt, std::string_view title, Buttons buttons) = 0;
-  // The shared file dialog cdgSave: the chosen full path, empty when cancelled. `places`
-  // are folders offered in its side bar besides the usual ones.
-  virtual std::string fileDialog(DialogKind kind, const std::vector<std::string>& places = {}) = 0;
+  // The shared file dialog cdgSave: the chosen full path, empty when cancelled. Its first use
+  // opens in `startDir`, the folder the directory list shows; later uses open in the folder it
+  // was last left in. `places` are folders offered in its side bar besides the usual ones.
+  virtual std::string fileDialog(DialogKind kind, const std::string& startDir,
+                                 const std::vector<std::string>& places = {}) = 0;
   // Starts a program without waiting for it; false when it could not be started.
   virtual bool startDetached(const std::vector<std::string>& argv) = 0;
 };

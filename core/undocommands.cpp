@@ -55,8 +55,7 @@ void MainForm::cmdUndo_Click() {
 }
 
 void MainForm::cmdSaveUndo_Click() {
-  frmUnname();  // the shared file dialog belongs to the failure window, which loads hidden
-  std::string chosen = dialogs_.fileDialog(DialogKind::Save);
+  std::string chosen = dialogs_.fileDialog(DialogKind::Save, view().dirPath());
   files_.setCurrentDir(state_.homepath);
   if (chosen.empty()) return;
   std::string name = undoFileName(chosen);
@@ -96,14 +95,13 @@ void MainForm::tellUnsaved(std::string_view what, const std::string& why) {
 }
 
 void MainForm::Cmdundoprev_Click() {
-  frmUnname();
   // The history is offered beside the usual places, so a batch is found again without
   // knowing where the program keeps it.
   std::vector<std::string> places;
   if (!context_.historyDir.empty() && files_.isDirectory(context_.historyDir)) {
     places.push_back(context_.historyDir);
   }
-  std::string chosen = dialogs_.fileDialog(DialogKind::Open, places);
+  std::string chosen = dialogs_.fileDialog(DialogKind::Open, view().dirPath(), places);
   if (chosen.empty()) return;
   files_.setCurrentDir(state_.homepath);
 

@@ -10,12 +10,11 @@ namespace quorbix {
 
 void UnnameForm::addItems(const std::vector<std::string>& items,
                           const std::vector<std::string>& reasons) {
-  items_.insert(items_.end(), items.begin(), items.end());
   view_.addItems(items, reasons);
 }
 
 void UnnameForm::cmdSave_Click() {
-  std::string chosen = context_.dialogs.fileDialog(DialogKind::Save);
+  std::string chosen = context_.dialogs.fileDialog(DialogKind::Save, context_.main.dirPath());
   if (chosen.empty()) return;
   FileOps& files = context_.files;
   files.setCurrentDir(context_.state.homepath);

@@ -22,7 +22,6 @@ class UnnameForm {
   // (`reasons` as many as `items`, or none).
   void addItems(const std::vector<std::string>& items,
                 const std::vector<std::string>& reasons = {});
-  const std::vector<std::string>& items() const { return items_; }
 
   void cmdSave_Click();
   void cmdOk_Click();
@@ -32,7 +31,6 @@ class UnnameForm {
  private:
   Context& context_;
   UnnameView& view_;
-  std::vector<std::string> items_;
 };
 
 }  // namespace quorbix

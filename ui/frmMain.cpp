@@ -111,6 +111,9 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
   buildControls();
   setFont(windowFont({Label1, Label2, Label3, Label4, Label5}));
   quorbix::ui::centreOn(this, nullptr);
+  // The file dialog keeps the folder it was last left in while the failure window stays
+  // loaded; once that window is unloaded it opens where the directory list is again.
+  windows_.onUnnameUnloaded([this] { cdgSave_.forgetFolder(); });
 
   // The three lists start in the directory the program was started in (not in the home of
   // the working files), and the file list filters by the pattern field from the first
@@ -420,9 +423,9 @@ quorbix::Answer frmMain::messageBox(std::string_view prompt, std::string_view ti
   return answer == QMessageBox::Yes ? quorbix::Answer::Yes : quorbix::Answer::No;
 }
 
-std::string frmMain::fileDialog(quorbix::DialogKind kind, const std::vector<std::string>& places) {
-  // The core loads the failure window, which owns the dialog, before it asks for it.
-  return windows_.fileDialog(kind, toQt(Dir1->path()), places);
+std::string frmMain::fileDialog(quorbix::DialogKind kind, const std::string& startDir,
+                                const std::vector<std::string>& places) {
+  return cdgSave_.choose(windows_.dialogOwner(), kind, startDir, places);
 }
 
 bool frmMain::startDetached(const std::vector<std::string>& argv) {

@@ -12,6 +12,7 @@
 
 #include "commandline.h"
 #include "dialogs.h"
+#include "filedialog.h"
 #include "homelessfileops.h"
 #include "mainform.h"
 #include "posixfileops.h"
@@ -69,7 +70,8 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
   // Dialogs
   quorbix::Answer messageBox(std::string_view prompt, std::string_view title,
                              quorbix::Buttons buttons) override;
-  std::string fileDialog(quorbix::DialogKind kind, const std::vector<std::string>& places) override;
+  std::string fileDialog(quorbix::DialogKind kind, const std::string& startDir,
+                         const std::vector<std::string>& places) override;
   bool startDetached(const std::vector<std::string>& argv) override;
 
  protected:
@@ -94,6 +96,7 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
   void followDrive();
 
   quorbix::ui::SecondaryWindows windows_{this};
+  quorbix::ui::FileDialog cdgSave_;
   quorbix::PosixFileOps posix_;
   std::optional<quorbix::HomelessFileOps> homeless_;
   quorbix::FileOps& files_;

@@ -2,18 +2,14 @@
 #include "frmUnname.h"
 
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
-#include <QUrl>
 
 #include "dialogbuttons.h"
 #include "guarded.h"
@@ -28,8 +24,6 @@ namespace {
 using quorbix::ui::initIcons;
 using quorbix::ui::twips;
 using quorbix::ui::twipsRect;
-
-std::string pathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QPushButton* makeFocusButton(QWidget* parent, const char* name, const QString& caption,
                              const QRect& where, const QString& tip) {
@@ -124,50 +118,11 @@ void frmUnname::addItems(const std::vector<std::string>& items,
   quorbix::ui::tipWideEntries(List1);
 }
 
-std::string frmUnname::cdgSave(quorbix::DialogKind kind, const QString& firstDir,
-                               const std::vector<std::string>& places) {
-  // Save Undo and Undo Previous use the dialog while this window is loaded but hidden; the
-  // dialog then stands over the main window instead of over an invisible one.
-  QWidget* anchor = isVisible() || parentWidget() == nullptr ? this : parentWidget();
-  // The dialog's settings never change, so each use gets a fresh one with exactly those
-  // settings and no file name left from the use before; only the folder last browsed is kept.
-  QPointer<QFileDialog> dialog = new QFileDialog(anchor, QStringLiteral("SAVE UNNAMEABLE FILES"));
-  dialog->setObjectName(QStringLiteral("cdgSave"));
-  // Qt's own dialog, the same on every desktop (and one that tests can answer).
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  // Never the program's own working directory, which users need never see.
-  if (cdgSaveDir_.isEmpty()) cdgSaveDir_ = firstDir;
-  if (!cdgSaveDir_.isEmpty()) dialog->setDirectory(cdgSaveDir_);
-  const bool save = kind == quorbix::DialogKind::Save;
-  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  // Qt keeps the side bar in its settings, which every Qt program's dialog shares: the
-  // places are shown for this use only, and the side bar is given back as it was.
-  const QList<QUrl> usualPlaces = dialog->sidebarUrls();
-  if (!places.empty()) {
-    QList<QUrl> sidebar = usualPlaces;
-    for (const std::string& place : places) {
-      const QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(place)));
-      if (!sidebar.contains(url)) sidebar.append(url);
-    }
-    dialog->setSidebarUrls(sidebar);
-  }
-
-  const int result = dialog->exec();
-  if (dialog == nullptr) return {};
-  if (!places.empty()) dialog->setSidebarUrls(usualPlaces);
-  cdgSaveDir_ = dialog->directory().absolutePath();
-  const QStringList chosen = dialog->selectedFiles();
-  delete dialog;
-  if (result != QDialog::Accepted || chosen.isEmpty()) return {};
-  return pathBytes(chosen.first());
-}
-
 void frmUnname::reject() { cmdHelp->click(); }
 
 void frmUnname::closeEvent(QCloseEvent* event) {
-  // A window the core has already unloaded, or one loaded hidden for the dialog, closes
-  // without a word to the core.
+  // A window the core has already unloaded, or one loaded but not shown yet, closes without a
+  // word to the core.
   if (!isVisible()) {
     event->accept();
     return;

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The failure window: lists the renames of a batch that failed, saves that list, and owns the
-// file dialog cdgSave that the main window's Save Undo and Undo Previous borrow.
+// The failure window: lists the renames of a batch that failed and saves that list.
 #pragma once
 
 #include <QDialog>
-#include <QString>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,14 +29,6 @@ class frmUnname : public QDialog, public quorbix::UnnameView {
   void addItems(const std::vector<std::string>& items,
                 const std::vector<std::string>& reasons) override;
 
-  // The shared file dialog: the Save dialog for kind Save, the Open dialog for kind Open.
-  // The chosen full path as bytes, empty when the user cancelled.
-  // The first use opens in `firstDir` (the folder the main window shows); later uses open
-  // in the folder last browsed.
-  // `places` join the side bar's usual places.
-  std::string cdgSave(quorbix::DialogKind kind, const QString& firstDir = {},
-                      const std::vector<std::string>& places = {});
-
  public slots:
   // Escape presses ReadMe, the window's cancel button; the window stays open.
   void reject() override;
@@ -62,8 +51,6 @@ class frmUnname : public QDialog, public quorbix::UnnameView {
   QPushButton* cmdOk = nullptr;
   QPushButton* cmdSave = nullptr;
   QPushButton* cmdHelp = nullptr;
-  // The folder the file dialog was last left in; empty before its first use.
-  QString cdgSaveDir_;
 };
 
 }  // namespace quorbix::ui

@@ -62,12 +62,12 @@ void SecondaryWindows::showUnname() {
 void SecondaryWindows::closeUnname() {
   if (unname_) closeLater(unname_);
   unname_ = nullptr;
+  if (unnameUnloaded_) unnameUnloaded_();
 }
 
-std::string SecondaryWindows::fileDialog(DialogKind kind, const QString& firstDir,
-                                         const std::vector<std::string>& places) {
-  if (!unname_) return {};
-  return unname_->cdgSave(kind, firstDir, places);
+QWidget* SecondaryWindows::dialogOwner() const {
+  if (unname_ && unname_->isVisible()) return unname_;
+  return owner_;
 }
 
 void SecondaryWindows::hideAll() {

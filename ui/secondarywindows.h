@@ -5,10 +5,9 @@
 #pragma once
 
 #include <QPointer>
-#include <QString>
-#include <string>
+#include <functional>
+#include <utility>
 
-#include "dialogs.h"
 #include "frmShownames.h"
 #include "frmUnname.h"
 #include "windowfactory.h"
@@ -17,21 +16,16 @@ class QWidget;
 
 namespace quorbix::ui {
 
-class SecondaryWindows : public WindowFactory {
+class SecondaryWindows final : public WindowFactory {
  public:
   explicit SecondaryWindows(QWidget* owner) : owner_(owner) {}
 
-  ShownamesForm& createShownames(Context& context) override;
-  void showShownames() override;
-  void closeShownames() override;
-  UnnameForm& createUnname(Context& context) override;
-  void showUnname() override;
-  void closeUnname() override;
+  // `handler` runs each time the core unloads the failure window.
+  void onUnnameUnloaded(std::function<void()> handler) { unnameUnloaded_ = std::move(handler); }
 
-  // The failure window's file dialog; the core loads that window before it asks. The first
-  // use opens in `firstDir`.
-  std::string fileDialog(DialogKind kind, const QString& firstDir,
-                         const std::vector<std::string>& places = {});
+  // The window the file dialog stands over: the failure window while it is shown, so that its
+  // Save list asks over it, and the owner otherwise.
+  QWidget* dialogOwner() const;
   // Hides both windows, as the program ends.
   void hideAll();
 
@@ -39,9 +33,19 @@ class SecondaryWindows : public WindowFactory {
   frmUnname* unname() const { return unname_; }
 
  private:
+  // WindowFactory, for the core alone: it keeps its own account of which windows are loaded,
+  // which a window made or closed behind its back would leave wrong.
+  ShownamesForm& createShownames(Context& context) final;
+  void showShownames() final;
+  void closeShownames() final;
+  UnnameForm& createUnname(Context& context) final;
+  void showUnname() final;
+  void closeUnname() final;
+
   QWidget* owner_;
   QPointer<frmShownames> shownames_;
   QPointer<frmUnname> unname_;
+  std::function<void()> unnameUnloaded_;
 };
 
 // Centres a window on another one (or on the screen when `owner` is null or hidden).

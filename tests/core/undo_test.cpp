@@ -96,9 +96,36 @@ TEST_F(Undo, SaveUndoWritesDirectoryThenJournal) {
   core.cmdSaveUndo_Click();
   EXPECT_EQ(readFile(home / "BATCH.und"), photos + "/\r\npic1.jpg > a.jpg\r\npic2.jpg > b.jpg\r\n");
   EXPECT_EQ(windows.dialogs, std::vector<DialogKind>{DialogKind::Save});
-  EXPECT_TRUE(core.unnameLoaded()) << "the dialog's window is loaded";
-  EXPECT_FALSE(windows.unnameShown) << "but not shown";
+  EXPECT_FALSE(core.unnameLoaded()) << "the dialog needs no failure window";
   EXPECT_TRUE(windows.boxes.size() == 0) << "no message on success";
+}
+
+// Each command's file dialog is given the folder the directory list shows to start in: not the
+// batch directory, nor the home of the working files.
+TEST_F(Undo, FileDialogsStartWhereTheDirectoryListIs) {
+  renameBatch();
+  const std::string listed = home / "listed";
+  ASSERT_EQ(::mkdir(listed.c_str(), 0755), 0);
+  windows.dir = listed;
+  ASSERT_NE(core.state().path, listed);
+  ASSERT_NE(core.state().homepath, listed);
+  const struct Row {
+    const char* name;
+    std::function<void()> command;
+    DialogKind kind;
+  } rows[] = {
+      {"Save Undo", [&] { core.cmdSaveUndo_Click(); }, DialogKind::Save},
+      {"Undo Previous", [&] { core.Cmdundoprev_Click(); }, DialogKind::Open},
+      {"Save list", [&] { core.frmUnname().cmdSave_Click(); }, DialogKind::Save},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    windows.dialogs.clear();
+    windows.dialogStartDirs.clear();
+    row.command();  // cancelled
+    EXPECT_EQ(windows.dialogs, std::vector<DialogKind>{row.kind});
+    EXPECT_EQ(windows.dialogStartDirs, Lines{listed});
+  }
 }
 
 TEST_F(Undo, SaveUndoNaming) {

@@ -61,10 +61,17 @@ Answer FakeDialogs::messageBox(std::string_view prompt, std::string_view title,
   return answer;
 }
 
-std::string FakeDialogs::fileDialog(DialogKind kind, const std::vector<std::string>& places) {
+void FakeDialogs::noteDialog(DialogKind kind, const std::string& startDir,
+                             const std::vector<std::string>& places) {
   note(log, kind == DialogKind::Save ? "dialog Save" : "dialog Open");
   dialogs.push_back(kind);
+  dialogStartDirs.push_back(startDir);
   dialogPlaces.push_back(places);
+}
+
+std::string FakeDialogs::fileDialog(DialogKind kind, const std::string& startDir,
+                                    const std::vector<std::string>& places) {
+  noteDialog(kind, startDir, places);
   if (dialogAnswers.empty()) return {};
   std::string answer = dialogAnswers.front();
   dialogAnswers.pop_front();

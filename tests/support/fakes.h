@@ -60,17 +60,24 @@ struct MessageBoxCall {
 class FakeDialogs : public Dialogs {
  public:
   Answer messageBox(std::string_view prompt, std::string_view title, Buttons buttons) override;
-  std::string fileDialog(DialogKind kind, const std::vector<std::string>& places) override;
+  std::string fileDialog(DialogKind kind, const std::string& startDir,
+                         const std::vector<std::string>& places) override;
   bool startDetached(const std::vector<std::string>& argv) override;
 
   std::vector<MessageBoxCall> boxes;
   std::deque<Answer> yesNoAnswers;        // Yes when empty
   std::deque<std::string> dialogAnswers;  // "" (cancelled) when empty
   std::vector<DialogKind> dialogs;
+  std::vector<std::string> dialogStartDirs;            // the start folder of each dialog
   std::vector<std::vector<std::string>> dialogPlaces;  // the side-bar places of each dialog
   std::vector<std::vector<std::string>> started;
   bool startSucceeds = true;
   Log* log = nullptr;
+
+ protected:
+  // Keeps what a file dialog was asked with.
+  void noteDialog(DialogKind kind, const std::string& startDir,
+                  const std::vector<std::string>& places);
 };
 
 class FakeShownames : public ShownamesView {

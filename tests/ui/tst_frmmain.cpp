@@ -481,15 +481,18 @@ void TestFrmMain::startsWhereStartedAndHidesItsWorkingFiles() {
 }
 
 // The file dialog first opens in the folder the directory list shows, never in the home of
-// the working files; after that in the folder last browsed.
+// the working files; after that in the folder last browsed, until the failure window is
+// unloaded. It stands over the main window, and loads no failure window.
 void TestFrmMain::fileDialogFirstOpensWhereTheListsAre() {
   QTemporaryDir photos;
   QTemporaryDir elsewhere;
   main_->setDirPath(QFile::encodeName(photos.path()).toStdString());
   QStringList opened;
+  QList<QWidget*> over;
   auto browseTo = [&](const QString& dir) {
-    quorbix::uitest::answerNext<QFileDialog>([&opened, dir](QFileDialog* dialog) {
+    quorbix::uitest::answerNext<QFileDialog>([&opened, &over, dir](QFileDialog* dialog) {
       opened.append(dialog->directory().absolutePath());
+      over.append(dialog->parentWidget());
       if (!dir.isEmpty()) dialog->setDirectory(dir);
       dialog->reject();
     });
@@ -498,8 +501,15 @@ void TestFrmMain::fileDialogFirstOpensWhereTheListsAre() {
   main_->core().cmdSaveUndo_Click();
   browseTo({});
   main_->core().Cmdundoprev_Click();
-  QCOMPARE(opened, (QStringList{QDir(photos.path()).absolutePath(),
-                                QDir(elsewhere.path()).absolutePath()}));
+  QVERIFY(!main_->core().unnameLoaded());
+  main_->core().frmUnname();
+  main_->core().unloadUnname();
+  browseTo({});
+  main_->core().cmdSaveUndo_Click();
+  QCOMPARE(opened,
+           (QStringList{QDir(photos.path()).absolutePath(), QDir(elsewhere.path()).absolutePath(),
+                        QDir(photos.path()).absolutePath()}));
+  QCOMPARE(over, (QList<QWidget*>{main_.get(), main_.get(), main_.get()}));
 }
 
 // Started with FILEs, as a file manager starts it on a selection: the ones the file list

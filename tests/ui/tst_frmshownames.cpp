@@ -71,13 +71,10 @@ void pressAccessKey(QWidget* window, Qt::Key key, const char* button) {
 
 }  // namespace
 
-class TestFrmShownames : public QObject {
+class TestFrmShownames : public quorbix::uitest::SessionTest<Session> {
   Q_OBJECT
 
  private slots:
-  void init() { session = std::make_unique<Session>(); }
-  void cleanup() { session.reset(); }
-
   void controls_data();
   void controls();
   void windowProperties();
@@ -98,9 +95,6 @@ class TestFrmShownames : public QObject {
   void longEntriesReadInFull_data();
   void longEntriesReadInFull();
   void removingTheLongEntryEndsTheScroll();
-
- private:
-  std::unique_ptr<Session> session;
 };
 
 void TestFrmShownames::controls_data() {
@@ -521,25 +515,9 @@ void TestFrmShownames::longEntriesReadInFull() {
 
   QCOMPARE(list->geometry(), QRect(twips(120), twips(720), twips(3975), twips(1815)));
   QCOMPARE(window->size(), QSize(twips(4200), twips(3660)));
-  const int textWidth = list->fontMetrics().horizontalAdvance(text);
-  QCOMPARE(textWidth > list->viewport()->width(), wide);
-
-  QString tip = why;
-  if (wide) tip = why.isEmpty() ? text : why + "\n" + text;
-  QCOMPARE(list->item(0)->toolTip(), tip);
-  QCOMPARE(list->item(0)->data(Qt::AccessibleDescriptionRole).toString(), why);
+  // A marked entry shows the mark of a rename that would fail.
   QCOMPARE(list->item(0)->icon().isNull(), why.isEmpty());
-  QCOMPARE(list->item(1)->toolTip(), QString());
-
-  QScrollBar* sideways = list->horizontalScrollBar();
-  if (wide) {
-    QVERIFY(sideways->maximum() > 0);
-    QVERIFY2(sideways->maximum() + list->viewport()->width() >= textWidth,
-             "the list scrolls as far as the end of the entry");
-    QVERIFY(sideways->isVisible());
-  } else {
-    QCOMPARE(sideways->maximum(), 0);
-  }
+  quorbix::uitest::verifyFirstEntryReadInFull(list, text, why, wide);
 }
 
 // The list is filled anew after Remove from list: without the long entry, nothing is left to

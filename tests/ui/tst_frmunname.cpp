@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -16,7 +15,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -28,8 +26,6 @@
 #include "views.h"
 
 using quorbix::ui::frmUnname;
-
-Q_DECLARE_METATYPE(quorbix::DialogKind)
 
 using quorbix::DialogKind;
 using quorbix::ui::twips;
@@ -75,13 +71,10 @@ QString longLine() {
 
 }  // namespace
 
-class TestFrmUnname : public QObject {
+class TestFrmUnname : public quorbix::uitest::SessionTest<Session> {
   Q_OBJECT
 
  private slots:
-  void init() { session = std::make_unique<Session>(); }
-  void cleanup() { session.reset(); }
-
   void controls_data();
   void controls();
   void windowProperties();
@@ -89,18 +82,12 @@ class TestFrmUnname : public QObject {
   void saveList_data();
   void saveList();
   void saveListCancelled();
-  void fileDialog_data();
-  void fileDialog();
-  void dialogForSaveUndoLeavesWindowHidden();
-  void placesJoinTheSideBar();
+  void saveUndoLoadsNoFailureWindow();
   void keys_data();
   void keys();
   void longEntriesReadInFull_data();
   void longEntriesReadInFull();
   void laterLongEntriesReadInFull();
-
- private:
-  std::unique_ptr<Session> session;
 };
 
 void TestFrmUnname::controls_data() {
@@ -247,12 +234,18 @@ void TestFrmUnname::saveList() {
   QDir(session->path()).mkdir("chosen");
   const QString path = session->path() + "/chosen/" + target;
   if (!existing.isEmpty()) Session::write(path, existing);
+  // The directory list shows the folder the list is saved in.
+  session->view.dir = QFile::encodeName(session->path() + "/chosen").toStdString();
   frmUnname* window = session->open(unnameable);
   QVERIFY(QTest::qWaitForWindowExposed(window));
 
   QList<QFileDialog::AcceptMode> asked;
+  QString openedIn;
+  QWidget* over = nullptr;
   answerNext<QFileDialog>([&](QFileDialog* dialog) {
     asked.append(dialog->acceptMode());
+    openedIn = dialog->directory().absolutePath();
+    over = dialog->parentWidget();
     dialog->selectFile(path);
     // The dialog asks before it lets an existing file be chosen for saving.
     if (!existing.isEmpty()) {
@@ -264,6 +257,8 @@ void TestFrmUnname::saveList() {
 
   QCOMPARE(asked, QList<QFileDialog::AcceptMode>{QFileDialog::AcceptSave});
   QCOMPARE(session->dialogs.dialogs, std::vector<DialogKind>{DialogKind::Save});
+  QCOMPARE(openedIn, session->path() + "/chosen");
+  QCOMPARE(over, window);
   QCOMPARE(Session::read(path), saved);
   QCOMPARE(QDir(session->path() + "/chosen").entryList(QDir::Files), QStringList{target});
   QCOMPARE(session->dialogs.boxes.size(), std::size_t{1});
@@ -285,107 +280,25 @@ void TestFrmUnname::saveListCancelled() {
   QVERIFY(window->isVisible());
 }
 
-void TestFrmUnname::fileDialog_data() {
-  QTest::addColumn<DialogKind>("kind");
-  QTest::addColumn<bool>("accept");
-  QTest::newRow("Save, chosen") << DialogKind::Save << true;
-  QTest::newRow("Save, cancelled") << DialogKind::Save << false;
-  QTest::newRow("Open, chosen") << DialogKind::Open << true;
-  QTest::newRow("Open, cancelled") << DialogKind::Open << false;
-}
-
-// The real dialog, as Save list, Save Undo and Undo Previous all get it; used twice, to see
-// that the second use starts without the first one's name.
-void TestFrmUnname::fileDialog() {
-  QFETCH(DialogKind, kind);
-  QFETCH(bool, accept);
-
-  frmUnname* window = session->open("a > b\r\n");
-  const QString chosen = session->file("batch.und");
-  if (kind == DialogKind::Open) Session::write(chosen, "/tmp/\r\n");
-
-  for (int use = 0; use < 2; ++use) {
-    QString title, presetName, suffix;
-    QStringList filters;
-    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
-    QFileDialog::FileMode fileMode = QFileDialog::Directory;
-    bool qtDialog = false;
-    answerNext<QFileDialog>([&](QFileDialog* dialog) {
-      title = dialog->windowTitle();
-      mode = dialog->acceptMode();
-      fileMode = dialog->fileMode();
-      filters = dialog->nameFilters();
-      suffix = dialog->defaultSuffix();
-      qtDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
-      presetName = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
-      if (accept) {
-        dialog->selectFile(chosen);
-        static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
-      } else {
-        dialog->reject();
-      }
-    });
-    const std::string answer = window->cdgSave(kind);
-
-    QCOMPARE(title, QStringLiteral("SAVE UNNAMEABLE FILES"));
-    QCOMPARE(mode, kind == DialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    QCOMPARE(fileMode, kind == DialogKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // No filter of our own: only Qt's stand-in that lists every file.
-    QCOMPARE(filters.size(), 1);
-    QVERIFY2(filters.first().endsWith(QStringLiteral("(*)")), qPrintable(filters.first()));
-    QCOMPARE(suffix, QString());
-    QVERIFY(qtDialog);
-    QCOMPARE(presetName, QString());
-    QCOMPARE(QString::fromStdString(answer), accept ? chosen : QString());
-  }
-}
-
-// Undo Previous offers the undo history in the dialog's side bar, beside the usual places,
-// and the next use without places shows none of it.
-void TestFrmUnname::placesJoinTheSideBar() {
-  frmUnname* window = session->open("a > b\r\n");
-  const QString history = session->file("history");
-  QVERIFY(QDir().mkdir(history));
-  QList<QUrl> withPlace, without;
-  answerNext<QFileDialog>([&](QFileDialog* dialog) {
-    withPlace = dialog->sidebarUrls();
-    dialog->reject();
-  });
-  window->cdgSave(DialogKind::Open, QString(), {history.toStdString()});
-  answerNext<QFileDialog>([&](QFileDialog* dialog) {
-    without = dialog->sidebarUrls();
-    dialog->reject();
-  });
-  window->cdgSave(DialogKind::Open);
-
-  const QUrl place = QUrl::fromLocalFile(history);
-  QVERIFY2(withPlace.contains(place),
-           qPrintable(QStringLiteral("%1 not in the side bar").arg(history)));
-  QCOMPARE(withPlace.count(place), 1);
-  QVERIFY(withPlace.size() > 1);  // the usual places stay
-  QVERIFY(!without.contains(place));
-}
-
-// Save Undo before any batch has failed loads the failure window to borrow its dialog, and
-// the window stays hidden.
-void TestFrmUnname::dialogForSaveUndoLeavesWindowHidden() {
-  QVERIFY(!session->core.unnameLoaded());
+// Save Undo before any batch has failed needs no failure window: its dialog stands over the
+// main window, and no failure window is loaded.
+void TestFrmUnname::saveUndoLoadsNoFailureWindow() {
   QString title;
-  bool windowShown = true;
+  bool loaded = true;
   QWidget* over = nullptr;
   answerNext<QFileDialog>([&](QFileDialog* dialog) {
     title = dialog->windowTitle();
-    windowShown = session->windows.unname()->isVisible();
+    loaded = session->windows.unname() != nullptr;
     over = dialog->parentWidget();
     dialog->reject();
   });
   session->core.cmdSaveUndo_Click();
 
   QCOMPARE(title, QStringLiteral("SAVE UNNAMEABLE FILES"));
-  QVERIFY(!windowShown);
+  QVERIFY(!loaded);
   QCOMPARE(over, &session->owner);
-  QVERIFY(session->core.unnameLoaded());
-  QVERIFY(!session->windows.unname()->isVisible());
+  QVERIFY(!session->core.unnameLoaded());
+  QVERIFY(session->windows.unname() == nullptr);
 }
 
 void TestFrmUnname::keys_data() {
@@ -472,24 +385,7 @@ void TestFrmUnname::longEntriesReadInFull() {
 
   QCOMPARE(list->geometry(), QRect(twips(120), twips(480), twips(3015), twips(1620)));
   QCOMPARE(window->size(), QSize(twips(3285), twips(2730)));
-  const int textWidth = list->fontMetrics().horizontalAdvance(line);
-  QCOMPARE(textWidth > list->viewport()->width(), wide);
-
-  QString tip = why;
-  if (wide) tip = why.isEmpty() ? line : why + "\n" + line;
-  QCOMPARE(list->item(0)->toolTip(), tip);
-  QCOMPARE(list->item(0)->data(Qt::AccessibleDescriptionRole).toString(), why);
-  QCOMPARE(list->item(1)->toolTip(), QString());
-
-  QScrollBar* sideways = list->horizontalScrollBar();
-  if (wide) {
-    QVERIFY(sideways->maximum() > 0);
-    QVERIFY2(sideways->maximum() + list->viewport()->width() >= textWidth,
-             "the list scrolls as far as the end of the line");
-    QVERIFY(sideways->isVisible());
-  } else {
-    QCOMPARE(sideways->maximum(), 0);
-  }
+  quorbix::uitest::verifyFirstEntryReadInFull(list, line, why, wide);
 }
 
 // The lines of a later batch join a window already open: long ones among them scroll too, each

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -19,9 +20,11 @@
 #include <QtTest>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "fakes.h"
+#include "filedialog.h"
 #include "mainform.h"
 #include "posixfileops.h"
 #include "secondarywindows.h"
@@ -40,6 +43,32 @@ inline QStringList listTexts(const QListWidget* list) {
   QStringList texts;
   for (int i = 0; i < list->count(); ++i) texts.append(list->item(i)->text());
   return texts;
+}
+
+// The first of two entries of `list`, `text`, read in full: wider than the list (`wide`), its
+// tooltip is its reason `why`, if any, then its whole text, and the list scrolls sideways as
+// far as its end; narrower, its tooltip is its reason alone and nothing scrolls. The second
+// entry is a short one without a reason, and so without a tooltip.
+inline void verifyFirstEntryReadInFull(QListWidget* list, const QString& text, const QString& why,
+                                       bool wide) {
+  const int textWidth = list->fontMetrics().horizontalAdvance(text);
+  QCOMPARE(textWidth > list->viewport()->width(), wide);
+
+  QString tip = why;
+  if (wide) tip = why.isEmpty() ? text : why + "\n" + text;
+  QCOMPARE(list->item(0)->toolTip(), tip);
+  QCOMPARE(list->item(0)->data(Qt::AccessibleDescriptionRole).toString(), why);
+  QCOMPARE(list->item(1)->toolTip(), QString());
+
+  QScrollBar* sideways = list->horizontalScrollBar();
+  if (wide) {
+    QVERIFY(sideways->maximum() > 0);
+    QVERIFY2(sideways->maximum() + list->viewport()->width() >= textWidth,
+             "the list scrolls as far as the end of the entry");
+    QVERIFY(sideways->isVisible());
+  } else {
+    QCOMPARE(sideways->maximum(), 0);
+  }
 }
 
 // Answers the next modal box of type T (a message box, the file dialog) as soon as it is up.
@@ -118,19 +147,20 @@ class ModalAnswers : public QObject {
 // Windows the core unloaded are deleted later; this finishes that before a test looks.
 inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-// The recording dialogs, except the file dialog: that is the failure window's real one, as
-// the main window's is, so a test answers the real QFileDialog.
+// The recording dialogs, except the file dialog: that is the real one, over the window the
+// main window's stands over, so a test answers the real QFileDialog.
 class WindowDialogs : public test::FakeDialogs {
  public:
   explicit WindowDialogs(ui::SecondaryWindows& windows) : windows_(windows) {}
-  std::string fileDialog(DialogKind kind, const std::vector<std::string>& places) override {
-    dialogs.push_back(kind);
-    dialogPlaces.push_back(places);
-    return windows_.fileDialog(kind, QString(), places);
+  std::string fileDialog(DialogKind kind, const std::string& startDir,
+                         const std::vector<std::string>& places) override {
+    noteDialog(kind, startDir, places);
+    return cdgSave_.choose(windows_.dialogOwner(), kind, startDir, places);
   }
 
  private:
   ui::SecondaryWindows& windows_;
+  ui::FileDialog cdgSave_;
 };
 
 // A real main form in a fresh temporary directory made current (the working files live in
@@ -170,6 +200,30 @@ struct Session {
     QFile in(path);
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
   }
+};
+
+// Around each test function of a window test: a fresh session before it, gone after it.
+class FreshSessions : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { startSession(); }
+  void cleanup() { endSession(); }
+
+ private:
+  virtual void startSession() = 0;
+  virtual void endSession() = 0;
+};
+
+// A window test whose every test function gets a fresh `session` of type S (a Session).
+template <typename S>
+class SessionTest : public FreshSessions {
+ protected:
+  std::unique_ptr<S> session;
+
+ private:
+  void startSession() override { session = std::make_unique<S>(); }
+  void endSession() override { session.reset(); }
 };
 
 }  // namespace quorbix::uitest
