@@ -589,7 +589,6 @@ DirSnapshot snapshotOf(int dirfd, std::span<const std::string> lines) {
   snapshot.writeErrno = accessErrno(dirfd, W_OK);
   MarksReader marks(dirfd, lines, snapshot);
   if (auto names = listNames(dirfd)) {
-    snapshot.listed = true;
     snapshot.names = std::move(*names);
   } else if (snapshot.searchErrno == 0) {
     snapshot.names = probeNames(dirfd, lines);

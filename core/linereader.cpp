@@ -83,12 +83,4 @@ bool PosixLineReader::fill() {
   return n > 0;
 }
 
-std::vector<std::string> splitLines(std::string_view bytes) {
-  std::vector<std::string> lines;
-  PosixLineReader reader(bytes);
-  std::string_view line;
-  while (reader.nextView(line)) lines.emplace_back(line);
-  return lines;
-}
-
 }  // namespace quorbix

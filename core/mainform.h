@@ -30,7 +30,6 @@ class MainForm {
 
   mainstate& state() { return state_; }
   Context& context() { return context_; }
-  FileOps& files() { return files_; }
   MainView& view() { return view_; }
 
   // The directory the next batch works in, ending in "/". The Rename command and Undo
