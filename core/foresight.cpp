@@ -25,7 +25,7 @@
 #include <unordered_set>
 
 #include "batchorder.h"
-#include "dirlist.h"
+#include "dirnames.h"
 #include "mounts.h"
 #include "names.h"
 #include "texts.h"

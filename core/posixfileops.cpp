@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "dirlist.h"
+#include "dirnames.h"
 #include "fileerror.h"
 #include "foresight.h"
 #include "linereader.h"

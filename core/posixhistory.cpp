@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "dirlist.h"
+#include "dirnames.h"
 #include "fileerror.h"
 #include "history.h"
 #include "posixfileops.h"

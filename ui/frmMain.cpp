@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "dirlist.h"
+#include "mounts.h"
 #include "dirlistbox.h"
 #include "filelistbox.h"
 #include "frmShownames.h"
