@@ -48,11 +48,7 @@ std::string_view trim(std::string_view s) {
 }
 
 bool workingFileName(std::string_view name) {
-  for (std::string_view file :
-       {text::kOldname, text::kNewname, text::kRenlist, text::kUndolist, text::kUnnameable}) {
-    if (name == file) return true;
-  }
-  return false;
+  return std::ranges::find(text::kWorkingFiles, name) != text::kWorkingFiles.end();
 }
 
 // Whether the open directory `fd` is `home`: compared as files, so another spelling of the

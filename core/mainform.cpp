@@ -27,8 +27,9 @@ void MainForm::Form_Load() {
 
 void MainForm::Form_Unload() {
   // Missing files, or files that cannot be deleted, are passed over: closing never fails.
-  for (std::string_view name : {text::kRenlist, text::kUndolist, text::kNewname, text::kOldname}) {
-    files_.remove(std::string(name));
+  // "unnameable" stays: only the failure window's OK deletes it.
+  for (std::string_view name : text::kWorkingFiles) {
+    if (name != text::kUnnameable) files_.remove(std::string(name));
   }
 }
 

@@ -3,6 +3,7 @@
 // Every text the user sees from the core appears here once.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace quorbix::text {
@@ -13,6 +14,9 @@ inline constexpr std::string_view kNewname = "newname";
 inline constexpr std::string_view kRenlist = "renlist";
 inline constexpr std::string_view kUndolist = "undolist";
 inline constexpr std::string_view kUnnameable = "unnameable";
+// All of them, in the order the main window deletes its own when it closes.
+inline constexpr std::array<std::string_view, 5> kWorkingFiles = {kRenlist, kUndolist, kNewname,
+                                                                  kOldname, kUnnameable};
 
 // Separator inside a line of "renlist", "undolist" and "unnameable".
 inline constexpr std::string_view kSeparator = " > ";
