@@ -10,7 +10,6 @@
 #include "batch.h"
 #include "dirlist.h"
 #include "foresight.h"
-#include "forms.h"
 #include "help.h"
 #include "names.h"
 #include "texts.h"
