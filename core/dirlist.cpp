@@ -62,7 +62,7 @@ bool isHome(int fd, const std::string& home) {
 class Dir {
  public:
   explicit Dir(const std::string& path) : dir_(::opendir(path.c_str())) {
-    if (dir_ == nullptr) throw FileError("Reading the directory", path, errno);
+    if (dir_ == nullptr) throw FileError(text::kOpReadingDirectory, path, errno);
   }
   ~Dir() { ::closedir(dir_); }
   Dir(const Dir&) = delete;

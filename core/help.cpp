@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "context.h"
+#include "names.h"
 #include "texts.h"
 
 namespace quorbix {
@@ -47,17 +48,17 @@ std::string helpFileLocation(const std::string& shown, bool localReadmeExists,
 }
 
 void runHelp(Context& context) {
-  const bool local = context.files.exists(std::string(text::kReadme));
+  const bool local = context.files.exists(text::kReadme);
   std::vector<std::string> command = helpCommand(onPath("notepad"), local, context.installedReadme);
   if (!context.dialogs.startDetached(command)) {
     // Without a viewer the user can still read the file with any editor, given where it is.
     const std::string file = helpFileLocation(command[1], local, context.state.homepath);
-    std::string prompt = std::string(text::kHelpFailed) + command[0] + " " + command[1];
-    prompt += text::kCr;
-    prompt += file.empty()
-                  ? std::string(text::kHelpFileNotFound)
-                  : std::string(text::kHelpFileIs) + file + std::string(text::kHelpFileIsEnd);
-    context.dialogs.messageBox(prompt, std::string(text::kTitleProgram), Buttons::Ok);
+    const std::string prompt =
+        file.empty() ? joined({text::kHelpFailed, command[0], text::kHelpCommandGap, command[1],
+                               text::kCr, text::kHelpFileNotFound})
+                     : joined({text::kHelpFailed, command[0], text::kHelpCommandGap, command[1],
+                               text::kCr, text::kHelpFileIs, file, text::kHelpFileIsEnd});
+    context.dialogs.messageBox(prompt, text::kTitleProgram, Buttons::Ok);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "fileerror.h"
+#include "texts.h"
 
 namespace quorbix {
 
@@ -73,7 +74,7 @@ bool PosixLineReader::fill() {
   do {
     n = ::read(fd_, buffer_.get(), chunkSize_);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) throw FileError("Reading", shownPath_, errno);
+  if (n < 0) throw FileError(text::kOpReading, shownPath_, errno);
   chunk_ = {buffer_.get(), static_cast<std::size_t>(n)};
   pos_ = 0;
   if (lfDue_ && n > 0) {

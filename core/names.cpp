@@ -147,6 +147,15 @@ std::string joinLine(std::string_view left, std::string_view right) {
   return line;
 }
 
+std::string joined(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string whole;
+  whole.reserve(size);
+  for (std::string_view piece : pieces) whole.append(piece);
+  return whole;
+}
+
 std::string batchPath(std::string_view dirPath) {
   std::string path(dirPath);
   if (path.empty() || path.back() != text::kDirSep) path += text::kDirSep;
