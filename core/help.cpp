@@ -14,7 +14,7 @@ namespace quorbix {
 
 std::vector<std::string> helpCommand(bool notepadOnPath, bool localReadmeExists,
                                      const std::string& installedReadme) {
-  std::string viewer = notepadOnPath ? "notepad" : "xdg-open";
+  std::string viewer(notepadOnPath ? text::kViewerNotepad : text::kViewerDesktop);
   // With neither copy found the viewer still gets "readme.txt", and says itself that the
   // file is missing.
   std::string file =
@@ -22,7 +22,7 @@ std::vector<std::string> helpCommand(bool notepadOnPath, bool localReadmeExists,
   return {viewer, file};
 }
 
-bool onPath(const std::string& program) {
+bool onPath(std::string_view program) {
   const char* path = std::getenv("PATH");
   if (path == nullptr) return false;
   std::string_view rest(path);
@@ -49,7 +49,8 @@ std::string helpFileLocation(const std::string& shown, bool localReadmeExists,
 
 void runHelp(Context& context) {
   const bool local = context.files.exists(text::kReadme);
-  std::vector<std::string> command = helpCommand(onPath("notepad"), local, context.installedReadme);
+  std::vector<std::string> command =
+      helpCommand(onPath(text::kViewerNotepad), local, context.installedReadme);
   if (!context.dialogs.startDetached(command)) {
     // Without a viewer the user can still read the file with any editor, given where it is.
     const std::string file = helpFileLocation(command[1], local, context.state.homepath);

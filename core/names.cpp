@@ -224,7 +224,8 @@ bool isLineSafeName(std::string_view name) {
   for (char c : name) {
     if (c == '\r' || c == '\n') return false;
   }
-  return name.find(" > ") == std::string_view::npos && !name.ends_with(" >");
+  return name.find(text::kSeparator) == std::string_view::npos &&
+         !name.ends_with(text::kSeparator.substr(0, 2));
 }
 
 }  // namespace quorbix

@@ -124,8 +124,11 @@ inline constexpr std::string_view kNoWorkHomeHint =
     "You can browse and read the help, but a command that needs its working files will end "
     "the program.";
 
-// Help.
+// Help, and the viewers that show it: the program of that name where one is on PATH, else the
+// desktop's opener.
 inline constexpr std::string_view kHelpFailed = "The help viewer could not be started: ";
+inline constexpr std::string_view kViewerNotepad = "notepad";
+inline constexpr std::string_view kViewerDesktop = "xdg-open";
 inline constexpr std::string_view kReadme = "readme.txt";
 
 // Why a rename fails, foreseen in the confirmation list and given in the failure list. The
