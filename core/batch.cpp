@@ -27,24 +27,24 @@ class HistoryWriter {
 
   void append(std::string_view line) {
     if (!ready()) return;
-    if (int e = file_->append(line)) abandon(FileError("Writing", file_->path(), e));
+    if (int e = file_->append(line)) abandon(FileError(text::kOpWriting, file_->path(), e));
   }
 
   void dropLast() {
     if (!file_) return;
-    if (int e = file_->dropLast()) abandon(FileError("Writing", file_->path(), e));
+    if (int e = file_->dropLast()) abandon(FileError(text::kOpWriting, file_->path(), e));
   }
 
   // The batch has ended; `renamedAny` keeps its file, and `stopped` leaves it under its
   // interrupted name.
   void finish(bool renamedAny, bool stopped, BatchOutcome& outcome) {
     if (file_) {
-      if (int e = file_->sync()) abandon(FileError("Writing", file_->path(), e));
+      if (int e = file_->sync()) abandon(FileError(text::kOpWriting, file_->path(), e));
     }
     // A stopped batch keeps its interrupted name, unless it renamed nothing.
     if (file_ && (!stopped || !renamedAny)) {
       if (int e = file_->finish(renamedAny)) {
-        if (renamedAny) abandon(FileError("Naming", file_->path(), e));
+        if (renamedAny) abandon(FileError(text::kOpNaming, file_->path(), e));
       }
     }
     if (file_ && renamedAny) outcome.historyFile = file_->path();
@@ -101,7 +101,7 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
 
   std::vector<std::string> lines;
   {
-    auto renlist = files.openRead(std::string(text::kRenlist));
+    auto renlist = files.openRead(text::kRenlist);
     std::string line;
     while (renlist->next(line)) lines.push_back(std::move(line));
   }
@@ -110,7 +110,7 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
   const std::vector<std::uint32_t> order = batchOrder(pairs);
   given.reserve(lines.size());
 
-  auto undolist = files.openJournal(std::string(text::kUndolist));
+  auto undolist = files.openJournal(text::kUndolist);
   auto dir = files.openBatchDir(places.dir);
   HistoryWriter history(files, places);
   std::string undoline, oldName, newName;
@@ -154,8 +154,8 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
     newName.assign(newname);
     if (int e = dir->rename(oldName, newName)) {
       if (int back = undolist->dropLast()) {
-        throw FileError("Taking back the last line of the undo journal",
-                        places.homepath + "/" + std::string(text::kUndolist), back);
+        throw FileError(text::kOpTakingBackJournalLine,
+                        joined({places.homepath, "/", text::kUndolist}), back);
       }
       history.dropLast();
       failure(e);
@@ -166,8 +166,7 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
     ++outcome.done;
   }
   if (int e = undolist->sync()) {
-    throw FileError("Writing the undo journal",
-                    places.homepath + "/" + std::string(text::kUndolist), e);
+    throw FileError(text::kOpWritingJournal, joined({places.homepath, "/", text::kUndolist}), e);
   }
   history.finish(outcome.done > 0, outcome.stopped, outcome);
   return outcome;

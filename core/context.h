@@ -13,14 +13,26 @@
 
 namespace quorbix {
 
-class Forms;
+class UnnameForm;
+
+// The secondary windows as their forms use them: each unloads its own window, and the
+// confirmation window hands the failures of its batch to the failure window and shows it.
+class SecondaryWindows {
+ public:
+  virtual ~SecondaryWindows() = default;
+  virtual void unloadShownames() = 0;
+  // The failure window: loaded (hidden) on first reference.
+  virtual UnnameForm& frmUnname() = 0;
+  virtual void showUnname() = 0;
+  virtual void unloadUnname() = 0;
+};
 
 struct Context {
   mainstate& state;
   FileOps& files;
   Dialogs& dialogs;
   MainView& main;
-  Forms& forms;
+  SecondaryWindows& forms;
   // The copy of "readme.txt" installed with the program.
   std::string installedReadme;
   // The folder of the undo history; empty keeps none.

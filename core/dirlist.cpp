@@ -48,11 +48,7 @@ std::string_view trim(std::string_view s) {
 }
 
 bool workingFileName(std::string_view name) {
-  for (std::string_view file :
-       {text::kOldname, text::kNewname, text::kRenlist, text::kUndolist, text::kUnnameable}) {
-    if (name == file) return true;
-  }
-  return false;
+  return std::ranges::find(text::kWorkingFiles, name) != text::kWorkingFiles.end();
 }
 
 // Whether the open directory `fd` is `home`: compared as files, so another spelling of the
@@ -66,7 +62,7 @@ bool isHome(int fd, const std::string& home) {
 class Dir {
  public:
   explicit Dir(const std::string& path) : dir_(::opendir(path.c_str())) {
-    if (dir_ == nullptr) throw FileError("Reading the directory", path, errno);
+    if (dir_ == nullptr) throw FileError(text::kOpReadingDirectory, path, errno);
   }
   ~Dir() { ::closedir(dir_); }
   Dir(const Dir&) = delete;
@@ -161,34 +157,6 @@ std::vector<std::string> listFiles(const std::string& dir, std::string_view patt
   }
   sortNoCase(names);
   return names;
-}
-
-int readDirNames(int dirfd, std::vector<std::string>& names) {
-  // A descriptor of its own, opened through the caller's, so the caller's stays open and
-  // keeps its position, and an O_PATH descriptor (a directory that can be searched but not
-  // read) is listed wherever the permissions allow.
-  int fd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    int e = errno;
-    ::close(fd);
-    return e;
-  }
-  ::rewinddir(dir);
-  int e = 0;
-  while (true) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) {
-      e = errno;
-      break;
-    }
-    std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(dir);
-  return e;
 }
 
 std::vector<std::string> listSubdirs(const std::string& dir) {

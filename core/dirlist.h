@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "mounts.h"
-
 namespace quorbix {
 
 // Whether a file name matches a pattern of wildcards ("*", "?") separated by ";", without
@@ -23,10 +21,6 @@ bool matchesPattern(std::string_view pattern, std::string_view name);
 // when `dir` cannot be read.
 std::vector<std::string> listFiles(const std::string& dir, std::string_view pattern,
                                    const std::string& home = {});
-
-// Every name in the directory open as `dirfd` (files, directories, links), "." and ".." left
-// out, in the order the directory gives them; 0, or the errno that stopped the listing.
-[[nodiscard]] int readDirNames(int dirfd, std::vector<std::string>& names);
 
 // The subdirectories of `dir`, sorted without regard to case; "." and ".." left out.
 std::vector<std::string> listSubdirs(const std::string& dir);

@@ -3,22 +3,18 @@
 
 #include <cstring>
 
+#include "names.h"
+#include "texts.h"
+
 namespace quorbix {
 
-namespace {
-std::string describe(const std::string& operation, const std::string& path,
-                     const std::string& reason) {
-  return operation + " failed: " + path + ": " + reason;
-}
-}  // namespace
+FileError::FileError(std::string_view operation, std::string path, int errnum)
+    : FileError(operation, std::move(path), std::string_view(std::strerror(errnum))) {}
 
-FileError::FileError(std::string operation, std::string path, int errnum)
-    : FileError(std::move(operation), std::move(path), std::string(std::strerror(errnum))) {}
-
-FileError::FileError(std::string operation, std::string path, std::string reason)
-    : std::runtime_error(describe(operation, path, reason)),
-      operation_(std::move(operation)),
+FileError::FileError(std::string_view operation, std::string path, std::string_view reason)
+    : std::runtime_error(joined({operation, text::kFailed, path, text::kPathReason, reason})),
+      operation_(operation),
       path_(std::move(path)),
-      reason_(std::move(reason)) {}
+      reason_(reason) {}
 
 }  // namespace quorbix

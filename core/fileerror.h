@@ -5,14 +5,15 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace quorbix {
 
 // `operation` reads as a phrase such as "Writing the working file" or "Reading".
 class FileError : public std::runtime_error {
  public:
-  FileError(std::string operation, std::string path, int errnum);
-  FileError(std::string operation, std::string path, std::string reason);
+  FileError(std::string_view operation, std::string path, int errnum);
+  FileError(std::string_view operation, std::string path, std::string_view reason);
 
   const std::string& operation() const { return operation_; }
   const std::string& path() const { return path_; }

@@ -92,10 +92,11 @@ enum class Refusal {
 // The failure of readChosenFile for a file it opened and then refused to read.
 class RefusedFile : public FileError {
  public:
-  RefusedFile(Refusal refusal, std::string operation, std::string path, std::string reason)
-      : FileError(std::move(operation), std::move(path), std::move(reason)), refusal_(refusal) {}
-  RefusedFile(Refusal refusal, std::string operation, std::string path, int errnum)
-      : FileError(std::move(operation), std::move(path), errnum), refusal_(refusal) {}
+  RefusedFile(Refusal refusal, std::string_view operation, std::string path,
+              std::string_view reason)
+      : FileError(operation, std::move(path), reason), refusal_(refusal) {}
+  RefusedFile(Refusal refusal, std::string_view operation, std::string path, int errnum)
+      : FileError(operation, std::move(path), errnum), refusal_(refusal) {}
   Refusal refusal() const { return refusal_; }
 
  private:
@@ -107,9 +108,9 @@ class FileOps {
   virtual ~FileOps() = default;
 
   // Names without a "/" are taken in the current directory. All throw FileError on failure.
-  virtual std::unique_ptr<LineReader> openRead(const std::string& name) = 0;
-  virtual std::unique_ptr<LineWriter> openWrite(const std::string& name) = 0;
-  virtual std::unique_ptr<Journal> openJournal(const std::string& name) = 0;
+  virtual std::unique_ptr<LineReader> openRead(std::string_view name) = 0;
+  virtual std::unique_ptr<LineWriter> openWrite(std::string_view name) = 0;
+  virtual std::unique_ptr<Journal> openJournal(std::string_view name) = 0;
 
   // Starts the history's undo file of a batch in `batchDir`, begun at `started`, in the
   // folder `dir` (made as needed, mode 0700): deletes the oldest files beyond what the history
@@ -129,10 +130,10 @@ class FileOps {
   virtual std::string readChosenFile(const std::string& path, std::size_t limit) = 0;
 
   // Opens `name` for appending, writes one line and closes it again; 0 or an errno.
-  [[nodiscard]] virtual int appendLine(const std::string& name, std::string_view line) = 0;
+  [[nodiscard]] virtual int appendLine(std::string_view name, std::string_view line) = 0;
   // Deletes a file; false when it was missing or could not be deleted.
-  virtual bool remove(const std::string& name) = 0;
-  virtual bool exists(const std::string& name) = 0;
+  virtual bool remove(std::string_view name) = 0;
+  virtual bool exists(std::string_view name) = 0;
   virtual bool isDirectory(const std::string& path) = 0;
 
   virtual std::string currentDir() = 0;

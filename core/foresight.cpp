@@ -25,7 +25,7 @@
 #include <unordered_set>
 
 #include "batchorder.h"
-#include "dirlist.h"
+#include "dirnames.h"
 #include "mounts.h"
 #include "names.h"
 #include "texts.h"
@@ -589,7 +589,6 @@ DirSnapshot snapshotOf(int dirfd, std::span<const std::string> lines) {
   snapshot.writeErrno = accessErrno(dirfd, W_OK);
   MarksReader marks(dirfd, lines, snapshot);
   if (auto names = listNames(dirfd)) {
-    snapshot.listed = true;
     snapshot.names = std::move(*names);
   } else if (snapshot.searchErrno == 0) {
     snapshot.names = probeNames(dirfd, lines);
@@ -636,8 +635,8 @@ std::vector<Foreseen> foresee(std::span<const std::string> lines, const DirSnaps
 
 std::string failureReason(std::string_view line, int code, bool byEarlierEntry, Foreseen::Why why) {
   auto pair = splitLine(line);
-  const std::string oldName(pair ? pair->oldName : std::string_view());
-  const std::string newName(pair ? pair->newName : std::string_view());
+  const std::string_view oldName = pair ? pair->oldName : std::string_view();
+  const std::string_view newName = pair ? pair->newName : std::string_view();
   if (code != 0) {
     switch (why) {
       case Why::kPlain:
@@ -649,8 +648,7 @@ std::string failureReason(std::string_view line, int code, bool byEarlierEntry, 
       case Why::kUtf16Length:
         return std::string(text::kReasonTooLongUtf16);
       case Why::kOtherCase:
-        return std::string(text::kReasonExists) + newName +
-               std::string(text::kReasonExistsOtherCaseEnd);
+        return joined({text::kReasonExists, newName, text::kReasonExistsOtherCaseEnd});
       case Why::kNameRefused:
         return std::string(text::kReasonRefused);
     }
@@ -663,16 +661,16 @@ std::string failureReason(std::string_view line, int code, bool byEarlierEntry, 
     case kNameNotAllowed:
       return std::string(text::kReasonNotAllowed);
     case kRenamedInBatch:
-      return oldName + std::string(text::kReasonRenamedInBatch);
+      return joined({oldName, text::kReasonRenamedInBatch});
     case kMaybeCutOff:
       return std::string(text::kReasonMaybeCutOff);
     case kCaseNotKept:
       return std::string(text::kReasonCaseNotKept);
     case EEXIST:
-      if (byEarlierEntry) return newName + std::string(text::kReasonEarlierEntry);
-      return std::string(text::kReasonExists) + newName + std::string(text::kReasonExistsEnd);
+      if (byEarlierEntry) return joined({newName, text::kReasonEarlierEntry});
+      return joined({text::kReasonExists, newName, text::kReasonExistsEnd});
     case ENOENT:
-      return oldName + std::string(text::kReasonGone);
+      return joined({oldName, text::kReasonGone});
     case EACCES:
       return std::string(text::kReasonPermission);
     case EPERM:
@@ -685,7 +683,7 @@ std::string failureReason(std::string_view line, int code, bool byEarlierEntry, 
     case EILSEQ:
       return std::string(text::kReasonRefused);
     default:
-      return std::string(text::kReasonSystem) + std::strerror(code);
+      return joined({text::kReasonSystem, std::strerror(code)});
   }
 }
 

@@ -67,10 +67,9 @@ struct DirSnapshot {
   // ownFilesOnly, of files that belong to someone else. Only old names are looked at.
   std::vector<std::string> lockedNames;
   std::vector<std::string> othersFiles;
-  // The names come from a listing of the whole directory, directories and links included;
-  // false for a directory that can be searched but not read, where only the names that the
-  // batch mentions were looked up, one by one.
-  bool listed = false;
+  // The names from a listing of the whole directory, directories and links included; for a
+  // directory that can be searched but not read, only the names that the batch mentions,
+  // looked up one by one.
   std::vector<std::string> names;
 };
 

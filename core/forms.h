@@ -3,11 +3,12 @@
 // run to its end before the caller goes on, and unloaded again.
 #pragma once
 
+#include "context.h"
 #include "windowfactory.h"
 
 namespace quorbix {
 
-class Forms {
+class Forms final : public SecondaryWindows {
  public:
   Forms(WindowFactory& factory, Context& context) : factory_(factory), context_(context) {}
 
@@ -15,13 +16,13 @@ class Forms {
   ShownamesForm& frmShownames();
   bool shownamesLoaded() const { return shownames_ != nullptr; }
   void showShownames();
-  void unloadShownames();
+  void unloadShownames() override;
 
   // The failure window: loaded (hidden) on first reference; it has no load of its own.
-  UnnameForm& frmUnname();
+  UnnameForm& frmUnname() override;
   bool unnameLoaded() const { return unname_ != nullptr; }
-  void showUnname();
-  void unloadUnname();
+  void showUnname() override;
+  void unloadUnname() override;
 
  private:
   WindowFactory& factory_;

@@ -7,13 +7,14 @@
 #include <string_view>
 
 #include "context.h"
+#include "names.h"
 #include "texts.h"
 
 namespace quorbix {
 
 std::vector<std::string> helpCommand(bool notepadOnPath, bool localReadmeExists,
                                      const std::string& installedReadme) {
-  std::string viewer = notepadOnPath ? "notepad" : "xdg-open";
+  std::string viewer(notepadOnPath ? text::kViewerNotepad : text::kViewerDesktop);
   // With neither copy found the viewer still gets "readme.txt", and says itself that the
   // file is missing.
   std::string file =
@@ -21,7 +22,7 @@ std::vector<std::string> helpCommand(bool notepadOnPath, bool localReadmeExists,
   return {viewer, file};
 }
 
-bool onPath(const std::string& program) {
+bool onPath(std::string_view program) {
   const char* path = std::getenv("PATH");
   if (path == nullptr) return false;
   std::string_view rest(path);
@@ -47,17 +48,18 @@ std::string helpFileLocation(const std::string& shown, bool localReadmeExists,
 }
 
 void runHelp(Context& context) {
-  const bool local = context.files.exists(std::string(text::kReadme));
-  std::vector<std::string> command = helpCommand(onPath("notepad"), local, context.installedReadme);
+  const bool local = context.files.exists(text::kReadme);
+  std::vector<std::string> command =
+      helpCommand(onPath(text::kViewerNotepad), local, context.installedReadme);
   if (!context.dialogs.startDetached(command)) {
     // Without a viewer the user can still read the file with any editor, given where it is.
     const std::string file = helpFileLocation(command[1], local, context.state.homepath);
-    std::string prompt = std::string(text::kHelpFailed) + command[0] + " " + command[1];
-    prompt += text::kCr;
-    prompt += file.empty()
-                  ? std::string(text::kHelpFileNotFound)
-                  : std::string(text::kHelpFileIs) + file + std::string(text::kHelpFileIsEnd);
-    context.dialogs.messageBox(prompt, std::string(text::kTitleProgram), Buttons::Ok);
+    const std::string prompt =
+        file.empty() ? joined({text::kHelpFailed, command[0], text::kHelpCommandGap, command[1],
+                               text::kCr, text::kHelpFileNotFound})
+                     : joined({text::kHelpFailed, command[0], text::kHelpCommandGap, command[1],
+                               text::kCr, text::kHelpFileIs, file, text::kHelpFileIsEnd});
+    context.dialogs.messageBox(prompt, text::kTitleProgram, Buttons::Ok);
   }
 }
 

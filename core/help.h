@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorbix {
@@ -13,7 +14,7 @@ std::vector<std::string> helpCommand(bool notepadOnPath, bool localReadmeExists,
                                      const std::string& installedReadme);
 
 // Whether an executable of this name is found on $PATH.
-bool onPath(const std::string& program);
+bool onPath(std::string_view program);
 
 // Where the help file the viewer was given is, as a path the user can open: `shown` itself
 // when absolute, the local copy in `currentDir` when there is one; empty when neither copy

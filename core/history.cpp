@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "names.h"
 #include "texts.h"
 
 namespace quorbix {
@@ -20,7 +21,7 @@ bool unfitForFat(unsigned char c) {
 }  // namespace
 
 std::string historyDir(std::string_view stateBase) {
-  return std::string(stateBase) + "/" + std::string(text::kHistoryFolder);
+  return joined({stateBase, "/", text::kHistoryFolder});
 }
 
 std::string historyLabel(std::string_view batchDir) {

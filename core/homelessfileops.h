@@ -15,9 +15,9 @@ class HomelessFileOps : public FileOps {
  public:
   HomelessFileOps(FileOps& files, std::string home, int error);
 
-  std::unique_ptr<LineReader> openRead(const std::string& name) override;
-  std::unique_ptr<LineWriter> openWrite(const std::string& name) override;
-  std::unique_ptr<Journal> openJournal(const std::string& name) override;
+  std::unique_ptr<LineReader> openRead(std::string_view name) override;
+  std::unique_ptr<LineWriter> openWrite(std::string_view name) override;
+  std::unique_ptr<Journal> openJournal(std::string_view name) override;
   // The history is no working file: it lives beside the homes and fails on its own.
   std::unique_ptr<HistoryFile> openHistory(const std::string& dir, const std::string& batchDir,
                                            std::time_t started) override {
@@ -25,9 +25,9 @@ class HomelessFileOps : public FileOps {
   }
   void writeWholeFile(const std::string& path, const std::vector<std::string>& lines) override;
   std::string readChosenFile(const std::string& path, std::size_t limit) override;
-  int appendLine(const std::string& name, std::string_view line) override;
-  bool remove(const std::string& name) override;
-  bool exists(const std::string& name) override;
+  int appendLine(std::string_view name, std::string_view line) override;
+  bool remove(std::string_view name) override;
+  bool exists(std::string_view name) override;
   bool isDirectory(const std::string& path) override { return files_.isDirectory(path); }
   std::string currentDir() override { return files_.currentDir(); }
   void setCurrentDir(const std::string& dir) override { files_.setCurrentDir(dir); }
@@ -36,8 +36,10 @@ class HomelessFileOps : public FileOps {
   }
 
  private:
-  static bool workingFile(const std::string& name) { return name.find('/') == std::string::npos; }
-  [[noreturn]] void refuse(const char* operation, const std::string& name) const;
+  static bool workingFile(std::string_view name) {
+    return name.find('/') == std::string_view::npos;
+  }
+  [[noreturn]] void refuse(std::string_view operation, std::string_view name) const;
 
   FileOps& files_;
   std::string home_;

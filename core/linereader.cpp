@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "fileerror.h"
+#include "texts.h"
 
 namespace quorbix {
 
@@ -73,7 +74,7 @@ bool PosixLineReader::fill() {
   do {
     n = ::read(fd_, buffer_.get(), chunkSize_);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) throw FileError("Reading", shownPath_, errno);
+  if (n < 0) throw FileError(text::kOpReading, shownPath_, errno);
   chunk_ = {buffer_.get(), static_cast<std::size_t>(n)};
   pos_ = 0;
   if (lfDue_ && n > 0) {
@@ -81,14 +82,6 @@ bool PosixLineReader::fill() {
     if (chunk_[0] == '\n') pos_ = 1;
   }
   return n > 0;
-}
-
-std::vector<std::string> splitLines(std::string_view bytes) {
-  std::vector<std::string> lines;
-  PosixLineReader reader(bytes);
-  std::string_view line;
-  while (reader.nextView(line)) lines.emplace_back(line);
-  return lines;
 }
 
 }  // namespace quorbix

@@ -46,7 +46,4 @@ class PosixLineReader final : public LineReader {
   std::string carry_;       // a line that runs on from one chunk into the next
 };
 
-// The lines of `bytes`, as the reader reads them from a file that holds just these bytes.
-std::vector<std::string> splitLines(std::string_view bytes);
-
 }  // namespace quorbix

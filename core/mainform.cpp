@@ -21,14 +21,15 @@ MainForm::MainForm(MainView& view, WindowFactory& windows, Dialogs& dialogs, Fil
 
 void MainForm::Form_Load() {
   state_.homepath = files_.currentDir();
-  view().setDigits(std::string(text::kStartDigits));
-  view().setSampleCaption(std::string(text::kStartSample));
+  view().setDigits(text::kStartDigits);
+  view().setSampleCaption(text::kStartSample);
 }
 
 void MainForm::Form_Unload() {
   // Missing files, or files that cannot be deleted, are passed over: closing never fails.
-  for (std::string_view name : {text::kRenlist, text::kUndolist, text::kNewname, text::kOldname}) {
-    files_.remove(std::string(name));
+  // "unnameable" stays: only the failure window's OK deletes it.
+  for (std::string_view name : text::kWorkingFiles) {
+    if (name != text::kUnnameable) files_.remove(name);
   }
 }
 

@@ -30,7 +30,6 @@ class MainForm {
 
   mainstate& state() { return state_; }
   Context& context() { return context_; }
-  FileOps& files() { return files_; }
   MainView& view() { return view_; }
 
   // The directory the next batch works in, ending in "/". The Rename command and Undo
@@ -83,7 +82,7 @@ class MainForm {
   // are rewritten under it.
   void closeStaleConfirmation();
   // Tells the user that a file they chose could not be written or read: `what` and `why`.
-  void tellUnsaved(std::string_view what, const std::string& why);
+  void tellUnsaved(std::string_view what, std::string_view why);
 
   MainView& view_;
   Dialogs& dialogs_;

@@ -147,6 +147,15 @@ std::string joinLine(std::string_view left, std::string_view right) {
   return line;
 }
 
+std::string joined(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string whole;
+  whole.reserve(size);
+  for (std::string_view piece : pieces) whole.append(piece);
+  return whole;
+}
+
 std::string batchPath(std::string_view dirPath) {
   std::string path(dirPath);
   if (path.empty() || path.back() != text::kDirSep) path += text::kDirSep;
@@ -215,7 +224,8 @@ bool isLineSafeName(std::string_view name) {
   for (char c : name) {
     if (c == '\r' || c == '\n') return false;
   }
-  return name.find(" > ") == std::string_view::npos && !name.ends_with(" >");
+  return name.find(text::kSeparator) == std::string_view::npos &&
+         !name.ends_with(text::kSeparator.substr(0, 2));
 }
 
 }  // namespace quorbix

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,8 @@ struct NamePair {
 };
 std::optional<NamePair> splitLine(std::string_view line);
 std::string joinLine(std::string_view left, std::string_view right);
+// The pieces one after the other in one string, as messages and paths are made.
+std::string joined(std::initializer_list<std::string_view> pieces);
 
 // The batch directory from the directory list's path: "/" appended unless already there.
 std::string batchPath(std::string_view dirPath);

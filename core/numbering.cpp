@@ -26,8 +26,8 @@ struct MainForm::Fields {
 bool MainForm::makenewnames() {
   const Fields fields(view().fieldText(MainField::Name), view().fieldText(MainField::Extension),
                       view().fieldText(MainField::Digits));
-  auto newnames = files_.openWrite(std::string(text::kNewname));
-  auto oldnames = files_.openRead(std::string(text::kOldname));
+  auto newnames = files_.openWrite(text::kNewname);
+  auto oldnames = files_.openRead(text::kOldname);
   int width = digitProcedure(fields.digits);
   bool accepted = true;
   if (width == 0) {
@@ -53,9 +53,8 @@ bool MainForm::digits0(const Fields& fields, LineReader& oldnames, LineWriter& n
 void MainForm::digits(int width, const Fields& fields, LineReader& oldnames, LineWriter& newnames) {
   bool hasStar = fields.name.find('*') != std::string::npos;
   if (auto wider = widening(width, hasStar, state_.selected)) {
-    dialogs_.messageBox(std::string(text::kWideningStart) + spacedNumber(state_.selected) +
-                            std::string(text::kWideningMiddle) + std::string(wider->extra) +
-                            std::string(text::kWideningEnd),
+    dialogs_.messageBox(joined({text::kWideningStart, spacedNumber(state_.selected),
+                                text::kWideningMiddle, wider->extra, text::kWideningEnd}),
                         wider->title, Buttons::Ok);
     digits(wider->width, fields, oldnames, newnames);
     return;
@@ -69,8 +68,7 @@ void MainForm::numberBatch(int width, const Fields& fields, LineReader& oldnames
   std::string name;  // every new name of the batch is made in this one string
   for (long i = 1; i <= state_.selected; ++i) {
     if (!oldnames.nextView(oldName)) {
-      throw FileError("Reading the working file \"oldname\" in", state_.homepath,
-                      "it holds fewer lines than files were selected");
+      throw FileError(text::kOpReadingOldname, state_.homepath, text::kOldnameTooShort);
     }
     NameParts parts = splitname(oldName, fields);
     buildname(fields, parts, numberText(width, i), name, newnames);

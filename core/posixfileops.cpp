@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "dirlist.h"
+#include "dirnames.h"
 #include "fileerror.h"
 #include "foresight.h"
 #include "linereader.h"
@@ -117,12 +117,12 @@ class PosixLineWriter : public LineWriter {
     flush();
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) throw FileError("Writing", shownPath(name_), errno);
+    if (::close(fd) != 0) throw FileError(text::kOpWriting, shownPath(name_), errno);
   }
 
  private:
   void flush() {
-    if (int e = writeAll(fd_, buffer_)) throw FileError("Writing", shownPath(name_), e);
+    if (int e = writeAll(fd_, buffer_)) throw FileError(text::kOpWriting, shownPath(name_), e);
     buffer_.clear();
   }
 
@@ -430,28 +430,32 @@ int PosixBatchDir::rename(const std::string& oldName, const std::string& newName
   return detail::renameNoReplace(fd_, oldName, newName, method_, steps_);
 }
 
-std::unique_ptr<LineReader> PosixFileOps::openRead(const std::string& name) {
-  int fd = openFile(name, O_RDONLY);
-  if (fd < 0) throw FileError("Opening for reading", shownPath(name), errno);
-  return std::make_unique<PosixLineReader>(fd, shownPath(name));
+// A name is copied into a string of its own for the system, which takes it ending in a NUL.
+std::unique_ptr<LineReader> PosixFileOps::openRead(std::string_view name) {
+  const std::string file(name);
+  int fd = openFile(file, O_RDONLY);
+  if (fd < 0) throw FileError(text::kOpOpeningForReading, shownPath(file), errno);
+  return std::make_unique<PosixLineReader>(fd, shownPath(file));
 }
 
-std::unique_ptr<LineWriter> PosixFileOps::openWrite(const std::string& name) {
-  int fd = openFile(name, O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) throw FileError("Creating", shownPath(name), errno);
-  return std::make_unique<PosixLineWriter>(fd, name);
+std::unique_ptr<LineWriter> PosixFileOps::openWrite(std::string_view name) {
+  std::string file(name);
+  int fd = openFile(file, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) throw FileError(text::kOpCreating, shownPath(file), errno);
+  return std::make_unique<PosixLineWriter>(fd, std::move(file));
 }
 
-std::unique_ptr<Journal> PosixFileOps::openJournal(const std::string& name) {
-  int fd = openFile(name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
-  if (fd < 0) throw FileError("Creating", shownPath(name), errno);
+std::unique_ptr<Journal> PosixFileOps::openJournal(std::string_view name) {
+  const std::string file(name);
+  int fd = openFile(file, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
+  if (fd < 0) throw FileError(text::kOpCreating, shownPath(file), errno);
   return std::make_unique<PosixJournal>(fd);
 }
 
 std::unique_ptr<Journal> detail::journalOnFd(int fd) { return std::make_unique<PosixJournal>(fd); }
 
-int PosixFileOps::appendLine(const std::string& name, std::string_view line) {
-  int fd = openFile(name, O_WRONLY | O_CREAT | O_APPEND);
+int PosixFileOps::appendLine(std::string_view name, std::string_view line) {
+  int fd = openFile(std::string(name), O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) return errno;
   std::string bytes(line);
   bytes.append(text::kLineEnd);
@@ -468,7 +472,7 @@ int PosixFileOps::appendLine(const std::string& name, std::string_view line) {
 void PosixFileOps::writeWholeFile(const std::string& path, const std::vector<std::string>& lines) {
   const std::string shown = shownPath(path);
   // A path holding a NUL byte names no file: the system would see only the text before it.
-  if (path.find('\0') != std::string::npos) throw FileError("Creating", shown, EINVAL);
+  if (path.find('\0') != std::string::npos) throw FileError(text::kOpCreating, shown, EINVAL);
 
   // The new bytes go to a file of their own beside the target, so a full disk, a crash or a
   // power cut while they are written leaves the old file as it was; only the rename, which
@@ -486,11 +490,11 @@ void PosixFileOps::writeWholeFile(const std::string& path, const std::vector<std
     fd = openFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     if (fd < 0) {
       int e = errno;
-      if (e != EEXIST || attempt == 99) throw FileError("Creating", shown, e);
+      if (e != EEXIST || attempt == 99) throw FileError(text::kOpCreating, shown, e);
     }
   }
 
-  const char* operation = "Writing";
+  std::string_view operation = text::kOpWriting;
   int e = writeLines(fd, lines);
   // Durable before the rename: otherwise a power cut soon after it could leave the target
   // empty where the old file used to be.
@@ -500,7 +504,7 @@ void PosixFileOps::writeWholeFile(const std::string& path, const std::vector<std
   // file it leads to is left alone.
   if (e == 0 && ::rename(temp.c_str(), path.c_str()) != 0) {
     e = errno;
-    operation = "Saving";
+    operation = text::kOpSaving;
   }
   if (e == 0) return;
   std::string reason = std::strerror(e);
@@ -515,28 +519,29 @@ void PosixFileOps::writeWholeFile(const std::string& path, const std::vector<std
 
 std::string PosixFileOps::readChosenFile(const std::string& path, std::size_t limit) {
   const std::string shown = shownPath(path);
-  if (path.find('\0') != std::string::npos) throw FileError("Opening for reading", shown, EINVAL);
+  if (path.find('\0') != std::string::npos)
+    throw FileError(text::kOpOpeningForReading, shown, EINVAL);
   // O_NONBLOCK: opening a pipe that no program writes to would wait for one for good; O_NOCTTY:
   // a terminal chosen by mistake does not become the program's own.
   int fd = openFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) throw FileError("Opening for reading", shown, errno);
+  if (fd < 0) throw FileError(text::kOpOpeningForReading, shown, errno);
 
   // Kind and size are looked at on the open file itself, so the file read is the one looked at.
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     int e = errno;
-    throw FileError("Reading", shown, closeReading(fd, e));
+    throw FileError(text::kOpReading, shown, closeReading(fd, e));
   }
   if (!S_ISREG(st.st_mode)) {
     // A directory reads as it always has: it cannot be read, as read(2) would say.
     int e = closeReading(fd, S_ISDIR(st.st_mode) ? EISDIR : 0);
-    if (e != 0) throw FileError("Reading", shown, e);
-    throw RefusedFile(Refusal::kNotRegular, "Reading", shown, std::string(text::kNotRegularFile));
+    if (e != 0) throw FileError(text::kOpReading, shown, e);
+    throw RefusedFile(Refusal::kNotRegular, text::kOpReading, shown, text::kNotRegularFile);
   }
   // A file too large is refused by its size alone, before a byte of it is read.
   if (static_cast<std::uintmax_t>(st.st_size) > limit) {
-    if (int e = closeReading(fd, 0)) throw FileError("Reading", shown, e);
-    throw RefusedFile(Refusal::kTooLarge, "Reading", shown, EFBIG);
+    if (int e = closeReading(fd, 0)) throw FileError(text::kOpReading, shown, e);
+    throw RefusedFile(Refusal::kTooLarge, text::kOpReading, shown, EFBIG);
   }
 
   // Room for one byte more than the size tells a file that grew after fstat; none is ever read
@@ -553,22 +558,24 @@ std::string PosixFileOps::readChosenFile(const std::string& path, std::size_t li
     if (n < 0) {
       if (errno == EINTR) continue;
       int e = errno;
-      throw FileError("Reading", shown, closeReading(fd, e));
+      throw FileError(text::kOpReading, shown, closeReading(fd, e));
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  if (int e = closeReading(fd, 0)) throw FileError("Reading", shown, e);
-  if (got > limit) throw RefusedFile(Refusal::kTooLarge, "Reading", shown, EFBIG);
+  if (int e = closeReading(fd, 0)) throw FileError(text::kOpReading, shown, e);
+  if (got > limit) throw RefusedFile(Refusal::kTooLarge, text::kOpReading, shown, EFBIG);
   bytes.resize(got);
   return bytes;
 }
 
-bool PosixFileOps::remove(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+bool PosixFileOps::remove(std::string_view name) {
+  return ::unlink(std::string(name).c_str()) == 0;
+}
 
-bool PosixFileOps::exists(const std::string& name) {
+bool PosixFileOps::exists(std::string_view name) {
   struct stat st;
-  return ::lstat(name.c_str(), &st) == 0;
+  return ::lstat(std::string(name).c_str(), &st) == 0;
 }
 
 bool PosixFileOps::isDirectory(const std::string& path) {
@@ -581,14 +588,14 @@ bool PosixFileOps::isDirectory(const std::string& path) {
 std::string PosixFileOps::currentDir() {
   std::vector<char> buf(4096);
   while (::getcwd(buf.data(), buf.size()) == nullptr) {
-    if (errno != ERANGE) throw FileError("Reading the current directory", ".", errno);
+    if (errno != ERANGE) throw FileError(text::kOpReadingCurrentDir, ".", errno);
     buf.resize(buf.size() * 2);
   }
   return buf.data();
 }
 
 void PosixFileOps::setCurrentDir(const std::string& dir) {
-  if (::chdir(dir.c_str()) != 0) throw FileError("Changing to the directory", dir, errno);
+  if (::chdir(dir.c_str()) != 0) throw FileError(text::kOpChangingDir, dir, errno);
 }
 
 std::unique_ptr<BatchDir> PosixFileOps::openBatchDir(const std::string& dir) {

@@ -8,16 +8,16 @@ namespace quorbix {
 
 class PosixFileOps : public FileOps {
  public:
-  std::unique_ptr<LineReader> openRead(const std::string& name) override;
-  std::unique_ptr<LineWriter> openWrite(const std::string& name) override;
-  std::unique_ptr<Journal> openJournal(const std::string& name) override;
+  std::unique_ptr<LineReader> openRead(std::string_view name) override;
+  std::unique_ptr<LineWriter> openWrite(std::string_view name) override;
+  std::unique_ptr<Journal> openJournal(std::string_view name) override;
   std::unique_ptr<HistoryFile> openHistory(const std::string& dir, const std::string& batchDir,
                                            std::time_t started) override;
   void writeWholeFile(const std::string& path, const std::vector<std::string>& lines) override;
   std::string readChosenFile(const std::string& path, std::size_t limit) override;
-  int appendLine(const std::string& name, std::string_view line) override;
-  bool remove(const std::string& name) override;
-  bool exists(const std::string& name) override;
+  int appendLine(std::string_view name, std::string_view line) override;
+  bool remove(std::string_view name) override;
+  bool exists(std::string_view name) override;
   bool isDirectory(const std::string& path) override;
   std::string currentDir() override;
   void setCurrentDir(const std::string& dir) override;

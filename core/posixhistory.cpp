@@ -7,9 +7,10 @@
 #include <cerrno>
 #include <vector>
 
-#include "dirlist.h"
+#include "dirnames.h"
 #include "fileerror.h"
 #include "history.h"
+#include "names.h"
 #include "posixfileops.h"
 #include "texts.h"
 #include "workhome.h"
@@ -97,12 +98,12 @@ std::unique_ptr<HistoryFile> PosixFileOps::openHistory(const std::string& dir,
                                                        const std::string& batchDir,
                                                        std::time_t started) {
   if (std::string_view problem = undoDirProblem(batchDir); !problem.empty()) {
-    throw FileError("Naming the folder in an undo file", batchDir, std::string(problem));
+    throw FileError(text::kOpNamingUndoFolder, batchDir, problem);
   }
-  if (int e = makeDirs(dir)) throw FileError("Making the folder", dir, e);
+  if (int e = makeDirs(dir)) throw FileError(text::kOpMakingFolder, dir, e);
   // A symbolic link in the history's place is not followed: the history is the user's own.
   int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (dirfd < 0) throw FileError("Opening the folder", dir, errno);
+  if (dirfd < 0) throw FileError(text::kOpOpeningFolder, dir, errno);
   prune(dirfd);
 
   std::tm local{};
@@ -117,7 +118,7 @@ std::unique_ptr<HistoryFile> PosixFileOps::openHistory(const std::string& dir,
     if (fd < 0) {
       int e = errno;
       ::close(dirfd);
-      throw FileError("Creating", dir + "/" + name, e);
+      throw FileError(text::kOpCreating, joined({dir, "/", name}), e);
     }
     auto file = std::make_unique<PosixHistoryFile>(dirfd, dir, local, label, copy, fd);
     if (int e = file->append(batchDir)) {
@@ -125,12 +126,12 @@ std::unique_ptr<HistoryFile> PosixFileOps::openHistory(const std::string& dir,
       // what the user hears of.
       std::string where = file->path();
       (void)file->finish(false);
-      throw FileError("Writing", where, e);
+      throw FileError(text::kOpWriting, where, e);
     }
     return file;
   }
   ::close(dirfd);
-  throw FileError("Creating a file in", dir, EEXIST);
+  throw FileError(text::kOpCreatingFileIn, dir, EEXIST);
 }
 
 }  // namespace quorbix

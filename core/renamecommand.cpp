@@ -52,8 +52,7 @@ bool MainForm::checkselection() {
 bool MainForm::checktext(MainField box) {
   std::string boxText = view().fieldText(box);
   if (fieldAccepted(boxText, view().fieldText(MainField::Extension))) return true;
-  dialogs_.messageBox(std::string(text::kIllegalCharacter) + boxText, text::kTitleOops,
-                      Buttons::Ok);
+  dialogs_.messageBox(joined({text::kIllegalCharacter, boxText}), text::kTitleOops, Buttons::Ok);
   view().selecttext(box);
   return false;
 }
@@ -65,7 +64,7 @@ bool MainForm::makelists() {
 
 void MainForm::listold() {
   closeStaleConfirmation();
-  auto oldnames = files_.openWrite(std::string(text::kOldname));
+  auto oldnames = files_.openWrite(text::kOldname);
   MainView& files = view();
   int entries = files.fileCount();
   for (int i = 0; i < entries; ++i) {
@@ -74,23 +73,22 @@ void MainForm::listold() {
   oldnames->close();
 
   long count = 0;
-  auto reread = files_.openRead(std::string(text::kOldname));
+  auto reread = files_.openRead(text::kOldname);
   std::string_view line;
   while (reread->nextView(line)) ++count;
   state_.selected = static_cast<std::int16_t>(std::min(count, kMostFiles));
 }
 
 void MainForm::makerenlist() {
-  auto oldnames = files_.openRead(std::string(text::kOldname));
-  auto newnames = files_.openRead(std::string(text::kNewname));
-  auto renlist = files_.openWrite(std::string(text::kRenlist));
+  auto oldnames = files_.openRead(text::kOldname);
+  auto newnames = files_.openRead(text::kNewname);
+  auto renlist = files_.openWrite(text::kRenlist);
   // Each reader's line stays valid until that reader's next call, so the pair is written
   // straight from the two readers' buffers.
   std::string_view line[3] = {{}, text::kSeparator, {}};
   for (long k = 1; k <= state_.selected; ++k) {
     if (!oldnames->nextView(line[0]) || !newnames->nextView(line[2])) {
-      throw FileError("Reading the working files \"oldname\" and \"newname\" in", state_.homepath,
-                      "they hold fewer lines than files were selected");
+      throw FileError(text::kOpReadingOldAndNew, state_.homepath, text::kOldAndNewTooShort);
     }
     renlist->writeLinePieces(line);
   }

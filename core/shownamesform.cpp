@@ -10,7 +10,6 @@
 #include "batch.h"
 #include "dirlist.h"
 #include "foresight.h"
-#include "forms.h"
 #include "help.h"
 #include "names.h"
 #include "texts.h"
@@ -34,7 +33,7 @@ void ShownamesForm::showpath() {
 std::size_t ShownamesForm::listRenlist() {
   std::vector<std::string> lines;
   {
-    auto renlist = context_.files.openRead(std::string(text::kRenlist));
+    auto renlist = context_.files.openRead(text::kRenlist);
     std::string line;
     while (renlist->next(line)) lines.push_back(std::move(line));
   }
@@ -96,7 +95,7 @@ void ShownamesForm::cmdRemove_Click() {
     if (row >= 0 && row < n) remove[static_cast<std::size_t>(row)] = true;
   }
   {
-    auto renlist = context_.files.openWrite(std::string(text::kRenlist));
+    auto renlist = context_.files.openWrite(text::kRenlist);
     for (int i = 0; i < n; ++i) {
       if (remove[static_cast<std::size_t>(i)]) continue;
       std::string entry = view_.entryText(i);
@@ -106,9 +105,9 @@ void ShownamesForm::cmdRemove_Click() {
     renlist->close();
   }
   std::size_t count = listRenlist();
-  view_.setCaption(ShownamesLabel::Heading, std::string(text::kSelected) +
-                                               spacedNumber(static_cast<long>(count)) +
-                                               std::string(text::kFilesIn) + path);
+  view_.setCaption(
+      ShownamesLabel::Heading,
+      joined({text::kSelected, spacedNumber(static_cast<long>(count)), text::kFilesIn, path}));
 }
 
 void ShownamesForm::cmdCancel_Click() { context_.forms.unloadShownames(); }
@@ -136,7 +135,6 @@ void ShownamesForm::cmdOk_Click() {
   context_.main.refreshFiles();
 
   if (outcome.failed > 0) {
-    const std::string unnameable(text::kUnnameable);
     std::vector<std::string> recordedReasons, unrecorded, unrecordedReasons;
     for (const BatchFailure& f : outcome.failures) {
       if (f.recorded) {
@@ -147,8 +145,8 @@ void ShownamesForm::cmdOk_Click() {
       }
     }
     std::vector<std::string> items;
-    if (unrecorded.empty() || files.exists(unnameable)) {
-      auto lines = files.openRead(unnameable);
+    if (unrecorded.empty() || files.exists(text::kUnnameable)) {
+      auto lines = files.openRead(text::kUnnameable);
       std::string line;
       while (lines->next(line)) items.push_back(line);
     }
@@ -163,16 +161,16 @@ void ShownamesForm::cmdOk_Click() {
     files.setCurrentDir(state.homepath);
     context_.forms.showUnname();
     if (!unrecorded.empty()) {
-      context_.dialogs.messageBox(std::string(text::kUnrecordedFailures) + state.homepath + ": " +
-                                      std::strerror(outcome.unrecordedErrno) +
-                                      std::string(text::kCr) + std::string(text::kUnrecordedHint),
-                                  std::string(text::kTitleOops), Buttons::Ok);
+      context_.dialogs.messageBox(
+          joined({text::kUnrecordedFailures, state.homepath, text::kPathReason,
+                  std::strerror(outcome.unrecordedErrno), text::kCr, text::kUnrecordedHint}),
+          text::kTitleOops, Buttons::Ok);
     }
   }
   if (!outcome.historyProblem.empty()) {
-    context_.dialogs.messageBox(std::string(text::kHistoryNotKept) + outcome.historyProblem +
-                                    std::string(text::kCr) + std::string(text::kHistoryNotKeptHint),
-                                std::string(text::kTitleOops), Buttons::Ok);
+    context_.dialogs.messageBox(joined({text::kHistoryNotKept, outcome.historyProblem, text::kCr,
+                                        text::kHistoryNotKeptHint}),
+                                text::kTitleOops, Buttons::Ok);
   }
 
   state.unendedLine.clear();

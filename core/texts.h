@@ -3,6 +3,7 @@
 // Every text the user sees from the core appears here once.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace quorbix::text {
@@ -13,6 +14,9 @@ inline constexpr std::string_view kNewname = "newname";
 inline constexpr std::string_view kRenlist = "renlist";
 inline constexpr std::string_view kUndolist = "undolist";
 inline constexpr std::string_view kUnnameable = "unnameable";
+// All of them, in the order the main window deletes its own when it closes.
+inline constexpr std::array<std::string_view, 5> kWorkingFiles = {kRenlist, kUndolist, kNewname,
+                                                                  kOldname, kUnnameable};
 
 // Separator inside a line of "renlist", "undolist" and "unnameable".
 inline constexpr std::string_view kSeparator = " > ";
@@ -120,8 +124,11 @@ inline constexpr std::string_view kNoWorkHomeHint =
     "You can browse and read the help, but a command that needs its working files will end "
     "the program.";
 
-// Help.
+// Help, and the viewers that show it: the program of that name where one is on PATH, else the
+// desktop's opener.
 inline constexpr std::string_view kHelpFailed = "The help viewer could not be started: ";
+inline constexpr std::string_view kViewerNotepad = "notepad";
+inline constexpr std::string_view kViewerDesktop = "xdg-open";
 inline constexpr std::string_view kReadme = "readme.txt";
 
 // Why a rename fails, foreseen in the confirmation list and given in the failure list. The
@@ -184,6 +191,38 @@ inline constexpr std::string_view kGivenNameNotListed =
     "list leaves it out.";
 inline constexpr std::string_view kGivenNotListed = "The file list does not show it.";
 
+// A file operation that failed, in the message that names it: the operation, kFailed, the
+// path, kPathReason and the reason.
+inline constexpr std::string_view kFailed = " failed: ";
+inline constexpr std::string_view kPathReason = ": ";
+// The operations.
+inline constexpr std::string_view kOpReading = "Reading";
+inline constexpr std::string_view kOpWriting = "Writing";
+inline constexpr std::string_view kOpCreating = "Creating";
+inline constexpr std::string_view kOpOpeningForReading = "Opening for reading";
+inline constexpr std::string_view kOpNaming = "Naming";
+inline constexpr std::string_view kOpSaving = "Saving";
+inline constexpr std::string_view kOpReadingDirectory = "Reading the directory";
+inline constexpr std::string_view kOpReadingCurrentDir = "Reading the current directory";
+inline constexpr std::string_view kOpChangingDir = "Changing to the directory";
+inline constexpr std::string_view kOpTakingBackJournalLine =
+    "Taking back the last line of the undo journal";
+inline constexpr std::string_view kOpWritingJournal = "Writing the undo journal";
+inline constexpr std::string_view kOpNamingUndoFolder = "Naming the folder in an undo file";
+inline constexpr std::string_view kOpMakingFolder = "Making the folder";
+inline constexpr std::string_view kOpOpeningFolder = "Opening the folder";
+inline constexpr std::string_view kOpCreatingFileIn = "Creating a file in";
+inline constexpr std::string_view kOpReadingOldname = "Reading the working file \"oldname\" in";
+inline constexpr std::string_view kOpReadingOldAndNew =
+    "Reading the working files \"oldname\" and \"newname\" in";
+// Reasons of the two above, given with the home of the working files.
+inline constexpr std::string_view kOldnameTooShort =
+    "it holds fewer lines than files were selected";
+inline constexpr std::string_view kOldAndNewTooShort =
+    "they hold fewer lines than files were selected";
+
+// Between the viewer and the file in the message after kHelpFailed.
+inline constexpr std::string_view kHelpCommandGap = " ";
 // Where the help is, after kHelpFailed, when no viewer could show it.
 inline constexpr std::string_view kHelpFileIs = "The help is the plain-text file ";
 inline constexpr std::string_view kHelpFileIsEnd = ", which any text editor opens.";

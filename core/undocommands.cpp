@@ -22,9 +22,8 @@ void copyLines(LineReader& from, LineWriter& to) {
 
 // The message of a file Undo Previous can read but not use as an undo file, and why.
 void tellBadUndoFile(Dialogs& dialogs, const std::string& chosen, std::string_view why) {
-  dialogs.messageBox(
-      std::string(text::kBadUndoFile) + chosen + std::string(text::kCr) + std::string(why),
-      std::string(text::kTitleOops), Buttons::Ok);
+  dialogs.messageBox(joined({text::kBadUndoFile, chosen, text::kCr, why}), text::kTitleOops,
+                     Buttons::Ok);
 }
 
 }  // namespace
@@ -41,8 +40,8 @@ void MainForm::cmdUndo_Click() {
 
   closeStaleConfirmation();
   {
-    auto undolist = files_.openRead(std::string(text::kUndolist));
-    auto renlist = files_.openWrite(std::string(text::kRenlist));
+    auto undolist = files_.openRead(text::kUndolist);
+    auto renlist = files_.openWrite(text::kRenlist);
     copyLines(*undolist, *renlist);
     renlist->close();
   }
@@ -60,14 +59,14 @@ void MainForm::cmdSaveUndo_Click() {
   if (chosen.empty()) return;
   std::string name = undoFileName(chosen);
   if (std::string_view problem = undoDirProblem(state_.path); !problem.empty()) {
-    tellUnsaved(text::kSaveUndoFailed, std::string(problem));
+    tellUnsaved(text::kSaveUndoFailed, problem);
     return;
   }
   // The dialog asked before replacing the name it was given, not the upper-cased one with
   // ".und" that is written: a file of that name is asked about here.
   if (name != chosen && files_.exists(name)) {
-    const Answer answer = dialogs_.messageBox(name + std::string(text::kReplaceQuestionEnd),
-                                              std::string(text::kTitleProgram), Buttons::YesNo);
+    const Answer answer = dialogs_.messageBox(joined({name, text::kReplaceQuestionEnd}),
+                                              text::kTitleProgram, Buttons::YesNo);
     if (answer != Answer::Yes) return;
   }
 
@@ -75,7 +74,7 @@ void MainForm::cmdSaveUndo_Click() {
   // the user's choice: a failure to write it is told, and the program goes on.
   std::vector<std::string> lines{state_.path};
   {
-    auto undolist = files_.openRead(std::string(text::kUndolist));
+    auto undolist = files_.openRead(text::kUndolist);
     std::string line;
     while (undolist->next(line)) lines.push_back(std::move(line));
   }
@@ -88,10 +87,9 @@ void MainForm::cmdSaveUndo_Click() {
   }
 }
 
-void MainForm::tellUnsaved(std::string_view what, const std::string& why) {
-  dialogs_.messageBox(
-      std::string(what) + why + std::string(text::kCr) + std::string(text::kNothingChanged),
-      std::string(text::kTitleOops), Buttons::Ok);
+void MainForm::tellUnsaved(std::string_view what, std::string_view why) {
+  dialogs_.messageBox(joined({what, why, text::kCr, text::kNothingChanged}), text::kTitleOops,
+                      Buttons::Ok);
 }
 
 void MainForm::Cmdundoprev_Click() {
@@ -126,8 +124,7 @@ void MainForm::Cmdundoprev_Click() {
     const std::string& first = undo.lines.front();
     dir = undoFileDir(chosen, first);
     if (!files_.isDirectory(dir)) {
-      undo.problem =
-          std::string(text::kUndoFileDirStart) + first + std::string(text::kUndoFileDirEnd);
+      undo.problem = joined({text::kUndoFileDirStart, first, text::kUndoFileDirEnd});
     }
   }
   if (!undo.problem.empty()) {
@@ -136,7 +133,7 @@ void MainForm::Cmdundoprev_Click() {
   }
 
   closeStaleConfirmation();
-  auto undolist = files_.openWrite(std::string(text::kUndolist));
+  auto undolist = files_.openWrite(text::kUndolist);
   for (std::size_t i = 1; i < undo.lines.size(); ++i) undolist->writeLine(undo.lines[i]);
   undolist->close();
   // A last line without a line end may be a line cut off by a full disk or a crash: the

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "names.h"
 #include "texts.h"
 
 namespace quorbix {
@@ -11,16 +12,16 @@ namespace {
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-UndoFile refused(std::string problem) {
+UndoFile refused(std::string_view problem) {
   UndoFile file;
-  file.problem = std::move(problem);
+  file.problem = problem;
   return file;
 }
 
 }  // namespace
 
 UndoFile parseUndoFile(std::string_view bytes) {
-  if (bytes.size() > kUndoMostFileBytes) return refused(std::string(text::kUndoFileTooLarge));
+  if (bytes.size() > kUndoMostFileBytes) return refused(text::kUndoFileTooLarge);
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
 
   // The lines are measured where they lie in `bytes`, and copied only once all are known
@@ -34,11 +35,11 @@ UndoFile parseUndoFile(std::string_view bytes) {
         static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), isLineEnd) - rest.begin());
     const std::size_t most = views.empty() ? kUndoMostDirLineBytes : kUndoMostEntryLineBytes;
     if (length > most) {
-      return refused(std::string(text::kUndoLineTooLongStart) + std::to_string(views.size() + 1) +
-                     std::string(text::kUndoLineTooLongEnd));
+      return refused(joined({text::kUndoLineTooLongStart, std::to_string(views.size() + 1),
+                             text::kUndoLineTooLongEnd}));
     }
     if (views.size() == kUndoMostEntries + 1) {
-      return refused(std::string(text::kUndoFileTooManyLines));
+      return refused(text::kUndoFileTooManyLines);
     }
     views.push_back(rest.substr(0, length));
     pos += length + 1;
@@ -47,8 +48,8 @@ UndoFile parseUndoFile(std::string_view bytes) {
       ++pos;
     }
   }
-  if (views.empty()) return refused(std::string(text::kUndoFileEmpty));
-  if (views.front().empty()) return refused(std::string(text::kUndoFileNoDirLine));
+  if (views.empty()) return refused(text::kUndoFileEmpty);
+  if (views.front().empty()) return refused(text::kUndoFileNoDirLine);
 
   UndoFile file;
   file.lines.assign(views.begin(), views.end());

@@ -2,7 +2,6 @@
 #include "unnameform.h"
 
 #include "fileerror.h"
-#include "forms.h"
 #include "help.h"
 #include "texts.h"
 

@@ -29,8 +29,8 @@ class MainView {
   virtual std::string fileName(int i) = 0;
   virtual void refreshFiles() = 0;
   virtual std::string fieldText(MainField field) = 0;
-  virtual void setDigits(const std::string& text) = 0;
-  virtual void setSampleCaption(const std::string& caption) = 0;
+  virtual void setDigits(std::string_view text) = 0;
+  virtual void setSampleCaption(std::string_view caption) = 0;
   // Makes a text box visible and enabled, focuses it and selects its whole text.
   virtual void selecttext(MainField texttoselect) = 0;
   virtual void setUndoButtonsVisible(bool visible) = 0;

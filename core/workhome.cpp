@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "names.h"
 #include "texts.h"
 
 namespace quorbix {
@@ -114,8 +115,8 @@ bool WorkHome::enter() {
 }
 
 std::string WorkHome::problem() const {
-  return std::string(text::kNoWorkHome) + dir_ + std::string(text::kCr) + std::strerror(error_) +
-         std::string(text::kCr) + std::string(text::kNoWorkHomeHint);
+  return joined({text::kNoWorkHome, dir_, text::kCr, std::strerror(error_), text::kCr,
+                 text::kNoWorkHomeHint});
 }
 
 }  // namespace quorbix

@@ -16,7 +16,6 @@
 #include "fileerror.h"
 #include "foresight.h"
 #include "headless.h"
-#include "linereader.h"
 #include "mainform.h"
 #include "names.h"
 #include "posixfileops.h"
@@ -25,6 +24,7 @@
 
 using namespace quorbix;
 using quorbix::fuzz::check;
+using quorbix::test::splitLines;
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <set>
 
-#include "linereader.h"
 #include "names.h"
 #include "shownamesform.h"
 #include "texts.h"

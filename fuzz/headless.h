@@ -55,6 +55,7 @@ void checkAccounting(const std::vector<std::string>& renlist,
                      const std::vector<std::string>& journal);
 
 using test::readFile;
+using test::splitLines;
 // Writes a whole file; a file that does not read back as written stops the target.
 void writeFile(const std::string& path, const std::string& bytes);
 

@@ -14,6 +14,7 @@
 
 using namespace quorbix;
 using quorbix::fuzz::check;
+using quorbix::test::splitLines;
 
 namespace {
 

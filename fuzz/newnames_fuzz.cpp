@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "headless.h"
-#include "linereader.h"
 #include "mainform.h"
 #include "names.h"
 #include "posixfileops.h"
@@ -17,6 +16,7 @@
 
 using namespace quorbix;
 using quorbix::fuzz::check;
+using quorbix::test::splitLines;
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "headless.h"
-#include "linereader.h"
 #include "mainform.h"
 #include "names.h"
 #include "posixfileops.h"
@@ -23,6 +22,7 @@
 
 using namespace quorbix;
 using quorbix::fuzz::check;
+using quorbix::test::splitLines;
 
 namespace {
 

@@ -258,25 +258,24 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
 
 std::string givenFileProblem(const GivenFile& file, const std::string& listsDir) {
   if (file.given.empty()) return std::string(text::kGivenMissing);
-  if (file.path.empty()) return std::string(text::kGivenNoCurrentDir) + std::strerror(file.error);
+  if (file.path.empty()) return joined({text::kGivenNoCurrentDir, std::strerror(file.error)});
   if (file.error == ENOENT) return std::string(text::kGivenMissing);
-  if (file.error != 0) return std::string(text::kGivenUnreachable) + std::strerror(file.error);
+  if (file.error != 0) return joined({text::kGivenUnreachable, std::strerror(file.error)});
   if (file.isDir) return std::string(text::kGivenIsFolder);
   if (!sameFile(file.dir, listsDir)) {
-    return std::string(text::kGivenOtherFolder) + listsDir +
-           std::string(text::kGivenOtherFolderEnd);
+    return joined({text::kGivenOtherFolder, listsDir, text::kGivenOtherFolderEnd});
   }
   return {};
 }
 
-std::string notListedReason(const GivenFile& file) {
+std::string_view notListedReason(const GivenFile& file) {
   struct stat st;
   if (::stat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return std::string(text::kGivenNotRegular);
+    return text::kGivenNotRegular;
   }
-  if ((st.st_mode & S_IWUSR) == 0) return std::string(text::kGivenReadOnly);
-  if (!isLineSafeName(file.name)) return std::string(text::kGivenNameNotListed);
-  return std::string(text::kGivenNotListed);
+  if ((st.st_mode & S_IWUSR) == 0) return text::kGivenReadOnly;
+  if (!isLineSafeName(file.name)) return text::kGivenNameNotListed;
+  return text::kGivenNotListed;
 }
 
 DisplayEnv displayEnv() {

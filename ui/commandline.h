@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorbix::ui {
@@ -50,7 +51,7 @@ std::string currentDirectory(int& error);
 // start.
 std::string givenFileProblem(const GivenFile& file, const std::string& listsDir);
 // Why the file list, having read the folder, does not show a FILE that is there.
-std::string notListedReason(const GivenFile& file);
+std::string_view notListedReason(const GivenFile& file);
 
 // The environment that decides where Qt opens its window; null is unset.
 struct DisplayEnv {

@@ -21,7 +21,6 @@ class FileListBox : public QListWidget {
   const std::string& directory() const { return dir_; }
   // Moves the list to `dir`, reads it and raises pathChanged().
   void setDirectory(const std::string& dir);
-  const std::string& pattern() const { return pattern_; }
   // Reads the directory again when the pattern differs from the one shown.
   void setPattern(const std::string& pattern);
   // Reads the directory again, keeping the pattern.

@@ -20,12 +20,12 @@
 #include <unordered_map>
 #include <utility>
 
-#include "dirlist.h"
 #include "dirlistbox.h"
 #include "filelistbox.h"
 #include "frmShownames.h"
 #include "frmUnname.h"
 #include "guarded.h"
+#include "mounts.h"
 #include "names.h"
 #include "qtext.h"
 #include "texts.h"
@@ -385,11 +385,11 @@ std::string frmMain::fieldText(quorbix::MainField field) {
   return {};
 }
 
-void frmMain::setDigits(const std::string& text) {
+void frmMain::setDigits(std::string_view text) {
   Combo1->setCurrentIndex(Combo1->findText(toQt(text)));
 }
 
-void frmMain::setSampleCaption(const std::string& caption) {
+void frmMain::setSampleCaption(std::string_view caption) {
   lblSample->setText(toQt(caption));
   lblSample->setAccessibleName(lblSample->text());
   // The label grows and shrinks with its caption; its left and top edges stay put.

@@ -62,8 +62,8 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
   std::string fileName(int i) override;
   void refreshFiles() override;
   std::string fieldText(quorbix::MainField field) override;
-  void setDigits(const std::string& text) override;
-  void setSampleCaption(const std::string& caption) override;
+  void setDigits(std::string_view text) override;
+  void setSampleCaption(std::string_view caption) override;
   void selecttext(quorbix::MainField texttoselect) override;
   void setUndoButtonsVisible(bool visible) override;
 

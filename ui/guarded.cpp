@@ -27,7 +27,7 @@ void guarded(QWidget* parent, const char* doing, const std::function<void()>& pr
   } catch (...) {
     message = QStringLiteral("%1 failed unexpectedly.").arg(what);
   }
-  QMessageBox::critical(parent, toQt(std::string(text::kTitleProgram)), message);
+  QMessageBox::critical(parent, toQt(text::kTitleProgram), message);
   std::_Exit(1);
 }
 

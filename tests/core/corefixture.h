@@ -6,7 +6,6 @@
 
 #include "fakes.h"
 #include "fileerror.h"
-#include "linereader.h"
 #include "mainform.h"
 #include "names.h"
 #include "posixfileops.h"

@@ -36,7 +36,7 @@ void reached(const char* what, long count) {
 
 class KillingFileOps : public PosixFileOps {
  public:
-  std::unique_ptr<Journal> openJournal(const std::string& name) override {
+  std::unique_ptr<Journal> openJournal(std::string_view name) override {
     struct J : Journal {
       std::unique_ptr<Journal> real;
       int append(std::string_view line) override {

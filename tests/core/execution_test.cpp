@@ -29,7 +29,7 @@ class FaultyFileOps : public PosixFileOps {
   std::function<int(const std::string& line)> appendFault;   // errno for "unnameable"
   std::function<int(const std::string& oldName)> renameFault;
 
-  std::unique_ptr<Journal> openJournal(const std::string& name) override {
+  std::unique_ptr<Journal> openJournal(std::string_view name) override {
     struct Faulty : Journal {
       std::unique_ptr<Journal> real;
       FaultyFileOps* ops;
@@ -47,7 +47,7 @@ class FaultyFileOps : public PosixFileOps {
     j->ops = this;
     return j;
   }
-  int appendLine(const std::string& name, std::string_view line) override {
+  int appendLine(std::string_view name, std::string_view line) override {
     if (appendFault) {
       if (int e = appendFault(std::string(line))) return e;
     }

@@ -23,7 +23,6 @@
 
 #include "batchorder.h"
 #include "corefixture.h"
-#include "linereader.h"
 #include "shownamesform.h"
 
 namespace quorbix {
@@ -655,7 +654,6 @@ TEST(Replay, ComparesNamesAsTheDirectoryDoes) {
   for (const ReplayRow& row : rows) {
     SCOPED_TRACE(row.name);
     DirSnapshot dir;
-    dir.listed = true;
     dir.names = row.names;
     dir.writeErrno = row.writeErrno;
     dir.ignoresCase = true;
@@ -691,7 +689,6 @@ TEST_F(Snapshot, ListsEveryEntryOfTheDirectory) {
   EXPECT_EQ(snap.openErrno, 0);
   EXPECT_EQ(snap.searchErrno, 0);
   EXPECT_EQ(snap.writeErrno, 0);
-  EXPECT_TRUE(snap.listed);
   EXPECT_EQ(sorted(snap.names), (Lines{".hidden", "Mixed", "a.jpg", "dangling", "sub"}));
   EXPECT_EQ(snap.nameMax, 255) << "ext4 and tmpfs";
   EXPECT_FALSE(snap.ignoresCase);
@@ -737,7 +734,6 @@ TEST_F(Snapshot, DirectoryThatCanBeSearchedButNotReadIsProbed) {
     int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw std::runtime_error(std::string("O_PATH open: ") + std::strerror(errno));
     DirSnapshot snap = snapshotOf(fd, lines);
-    if (snap.listed) throw std::runtime_error("listed a directory that cannot be read");
     std::vector<std::string> names = snap.names;
     std::sort(names.begin(), names.end());
     if (names != Lines{"a", "b", "sub"}) throw std::runtime_error("probed the wrong names");
@@ -908,7 +904,6 @@ TEST(Replay, FilesThatMayNotLeaveTheirNames) {
   for (const MarksRow& row : rows) {
     SCOPED_TRACE(row.name);
     DirSnapshot dir;
-    dir.listed = true;
     dir.names = row.names;
     dir.lockedNames = row.locked;
     dir.othersFiles = row.others;
@@ -1111,7 +1106,6 @@ TEST(Replay, LetterCaseBeyondAscii) {
   for (const CaseRow& row : rows) {
     SCOPED_TRACE(row.name);
     DirSnapshot dir;
-    dir.listed = true;
     dir.names = row.names;
     dir.ignoresCase = true;
     dir.caseFold = DirSnapshot::CaseFold::kUnicode;

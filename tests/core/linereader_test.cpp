@@ -21,6 +21,7 @@ namespace quorbix {
 namespace {
 
 using Lines = std::vector<std::string>;
+using test::splitLines;
 
 struct Row {
   const char* name;

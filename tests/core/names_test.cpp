@@ -223,6 +223,14 @@ TEST(BatchPath, AppendsOneSeparator) {
   EXPECT_EQ(batchPath("/media/usb/"), "/media/usb/");
 }
 
+TEST(Joined, PiecesInOrderBytesKept) {
+  EXPECT_EQ(joined({}), "");
+  EXPECT_EQ(joined({"", ""}), "");
+  EXPECT_EQ(joined({"Drive ", "d:", " unavailable"}), "Drive d: unavailable");
+  EXPECT_EQ(joined({std::string_view("a\0b", 3), "\r", "c"}), std::string("a\0b\rc", 5))
+      << "a NUL and a CR are bytes like any other";
+}
+
 TEST(ShowpathCaption, SplitsLongPathsAfterTwentyCharacters) {
   struct Row {
     const char* path;

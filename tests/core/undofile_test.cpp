@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "linereader.h"
+#include "testfiles.h"
 #include "texts.h"
 
 namespace quorbix::test {

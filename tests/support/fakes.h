@@ -32,8 +32,8 @@ class FakeMainView : public MainView {
   std::string fileName(int i) override { return files.at(static_cast<std::size_t>(i)); }
   void refreshFiles() override;
   std::string fieldText(MainField field) override;
-  void setDigits(const std::string& text) override { combo = text; }
-  void setSampleCaption(const std::string& caption) override { sample = caption; }
+  void setDigits(std::string_view text) override { combo = text; }
+  void setSampleCaption(std::string_view caption) override { sample = caption; }
   void selecttext(MainField texttoselect) override;
   void setUndoButtonsVisible(bool visible) override;
 

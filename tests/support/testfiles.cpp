@@ -17,6 +17,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "linereader.h"
+
 namespace quorbix::test {
 
 TempDir::TempDir() {
@@ -74,6 +76,14 @@ std::string crlf(const std::vector<std::string>& lines) {
   std::string out;
   for (const auto& line : lines) out += line + "\r\n";
   return out;
+}
+
+std::vector<std::string> splitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  PosixLineReader reader(bytes);
+  std::string_view line;
+  while (reader.nextView(line)) lines.emplace_back(line);
+  return lines;
 }
 
 int runTool(const std::vector<std::string>& argv, const std::string& log) {

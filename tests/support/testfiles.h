@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorbix::test {
@@ -33,6 +34,9 @@ bool fileExists(const std::string& path);
 std::vector<std::string> listDir(const std::string& path);
 // Lines joined with CR LF after each.
 std::string crlf(const std::vector<std::string>& lines);
+// The lines of `bytes`, as the program's reader reads them from a file that holds just these
+// bytes.
+std::vector<std::string> splitLines(std::string_view bytes);
 
 // Runs `body` in a child process as the unprivileged user "nobody" (uid and gid 65534, no
 // supplementary groups), so that permission bits count also where the tests run as root;
