@@ -10,21 +10,18 @@
 #include "mainform.h"
 #include "names.h"
 #include "posixfileops.h"
+#include "session.h"
 #include "testfiles.h"
 
 namespace quorbix::test {
 
 // The core loaded in a fresh directory, which is the home of its working files.
 struct CoreFixture : ::testing::Test {
-  CoreFixture() {
-    windows.dir = home.path();
-    core.Form_Load();
-    windows.log.clear();
-  }
-  TempDir home;
-  FakeWindows windows;
-  PosixFileOps files;
-  MainForm core{windows, windows, windows, files};
+  Session session;
+  const Dir& home = session.home;
+  FakeWindows& windows = session.windows;
+  FileOps& files = session.files;
+  MainForm& core = session.core;
 };
 
 }  // namespace quorbix::test
