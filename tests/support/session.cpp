@@ -29,7 +29,7 @@ std::string enterHome(const Session::Setup& setup, std::optional<TempDir>& own) 
 Session::Session(const Setup& setup)
     : home(enterHome(setup, ownHome_)),
       files(setup.files != nullptr ? *setup.files : ownFiles_),
-      core(windows, windows, windows, files) {
+      core(windows, setup.factory != nullptr ? *setup.factory : windows, windows, files) {
   windows.dir = home.path();
   core.Form_Load();
   windows.log.clear();

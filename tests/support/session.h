@@ -15,6 +15,7 @@
 #include "mainform.h"
 #include "posixfileops.h"
 #include "testfiles.h"
+#include "windowfactory.h"
 
 namespace quorbix::test {
 
@@ -23,6 +24,9 @@ class Session {
   struct Setup {
     // The file system the core works on; the real one when null. It must outlive the session.
     FileOps* files = nullptr;
+    // The secondary windows the core makes; the fakes' own when null. It must outlive the
+    // session.
+    WindowFactory* factory = nullptr;
     // The home of the working files, made the current directory before the core loads. Empty:
     // a fresh temporary directory, removed with the session.
     std::string home;
