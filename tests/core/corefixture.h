@@ -15,13 +15,17 @@
 
 namespace quorbix::test {
 
-// The core loaded in a fresh directory, which is the home of its working files.
-struct CoreFixture : ::testing::Test {
-  Session session;
+// The core over the file system `Files` (the real one, or a wrapper of it that a test
+// steers), loaded in a fresh directory, which is the home of its working files.
+template <class Files>
+struct CoreFixtureOver : ::testing::Test {
+  Files files;
+  Session session{{.files = &files}};
   const Dir& home = session.home;
   FakeWindows& windows = session.windows;
-  FileOps& files = session.files;
   MainForm& core = session.core;
 };
+
+using CoreFixture = CoreFixtureOver<PosixFileOps>;
 
 }  // namespace quorbix::test

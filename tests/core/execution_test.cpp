@@ -71,7 +71,7 @@ class FaultyFileOps : public PosixFileOps {
   }
 };
 
-class Execution : public ::testing::Test {
+class Execution : public CoreFixtureOver<FaultyFileOps> {
  protected:
   Execution() {
     batchDir = home / "batch";
@@ -90,12 +90,7 @@ class Execution : public ::testing::Test {
   std::string undolist() { return readFile(home / "undolist"); }
   std::string unnameable() { return readFile(home / "unnameable"); }
 
-  FaultyFileOps files;
-  Session session{{.files = &files}};
-  const Dir& home = session.home;
   std::string batchDir;
-  FakeWindows& windows = session.windows;
-  MainForm& core = session.core;
 };
 
 TEST_F(Execution, SucceedingBatch) {

@@ -182,7 +182,7 @@ std::string stampOf(std::time_t when) {
   return stamp;
 }
 
-class History : public ::testing::Test {
+class History : public CoreFixtureOver<HistoryFileOps> {
  protected:
   History() {
     photos = home / "Photos";
@@ -221,11 +221,6 @@ class History : public ::testing::Test {
     EXPECT_NE(windows.boxes[0].prompt.find(why), std::string::npos) << windows.boxes[0].prompt;
   }
 
-  HistoryFileOps files;
-  Session session{{.files = &files}};
-  const Dir& home = session.home;
-  FakeWindows& windows = session.windows;
-  MainForm& core = session.core;
   std::string photos;
   std::string historyDir;
 };

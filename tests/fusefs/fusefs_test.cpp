@@ -62,7 +62,7 @@ class Steps : public detail::RenameSteps {
   }
 };
 
-class FuseFs : public ::testing::TestWithParam<FileSystem> {
+class FuseFs : public CoreFixture, public ::testing::WithParamInterface<FileSystem> {
  protected:
   void SetUp() override {
     if (!fuseAvailable()) {
@@ -102,10 +102,6 @@ class FuseFs : public ::testing::TestWithParam<FileSystem> {
   // Runs `lines` as one batch through the confirmation window's OK.
   void runBatch(const Lines& lines) { session.runBatch(batch, lines); }
 
-  Session session;
-  const Dir& home = session.home;
-  FakeWindows& windows = session.windows;
-  MainForm& core = session.core;
   // Unmounted before the session's home goes.
   std::optional<FuseImage> image;
   std::string batch;

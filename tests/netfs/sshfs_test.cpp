@@ -43,7 +43,7 @@ std::string methodName(RenameMethod method) {
 
 std::string outcome(int err) { return err == 0 ? "done" : std::strerror(err); }
 
-class Sshfs : public ::testing::Test {
+class Sshfs : public CoreFixture {
  protected:
   void SetUp() override {
     if (const std::string why = SshfsMount::whyUnavailable(); !why.empty()) {
@@ -90,10 +90,6 @@ class Sshfs : public ::testing::Test {
     return fileExists(home / "unnameable") ? readFile(home / "unnameable") : "";
   }
 
-  Session session;
-  const Dir& home = session.home;
-  FakeWindows& windows = session.windows;
-  MainForm& core = session.core;
   std::optional<SshfsMount> share;
   std::string batch;
   std::string served;
