@@ -22,56 +22,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The real file system with failures injected where a test asks for them.
-class FaultyFileOps : public PosixFileOps {
- public:
-  std::function<int(const std::string& line)> journalFault;  // errno for a journal line
-  std::function<int(const std::string& line)> appendFault;   // errno for "unnameable"
-  std::function<int(const std::string& oldName)> renameFault;
-
-  std::unique_ptr<Journal> openJournal(const std::string& name) override {
-    struct Faulty : Journal {
-      std::unique_ptr<Journal> real;
-      FaultyFileOps* ops;
-      int append(std::string_view line) override {
-        if (ops->journalFault) {
-          if (int e = ops->journalFault(std::string(line))) return e;
-        }
-        return real->append(line);
-      }
-      int dropLast() override { return real->dropLast(); }
-      int sync() override { return real->sync(); }
-    };
-    auto j = std::make_unique<Faulty>();
-    j->real = PosixFileOps::openJournal(name);
-    j->ops = this;
-    return j;
-  }
-  int appendLine(const std::string& name, std::string_view line) override {
-    if (appendFault) {
-      if (int e = appendFault(std::string(line))) return e;
-    }
-    return PosixFileOps::appendLine(name, line);
-  }
-  std::unique_ptr<BatchDir> openBatchDir(const std::string& dir) override {
-    struct Faulty : BatchDir {
-      std::unique_ptr<BatchDir> real;
-      FaultyFileOps* ops;
-      int rename(const std::string& o, const std::string& n) override {
-        if (ops->renameFault) {
-          if (int e = ops->renameFault(o)) return e;
-        }
-        return real->rename(o, n);
-      }
-    };
-    auto d = std::make_unique<Faulty>();
-    d->real = PosixFileOps::openBatchDir(dir);
-    d->ops = this;
-    return d;
-  }
-};
-
-class Execution : public CoreFixtureOver<FaultyFileOps> {
+class Execution : public CoreFixtureOver<HookedFileOps> {
  protected:
   Execution() {
     batchDir = home / "batch";
