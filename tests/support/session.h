@@ -57,6 +57,8 @@ class Session {
   void runBatch(const std::string& dir, const std::vector<std::string>& lines);
 
  private:
+  // Before the members below: the home is made and entered, and the real file system there,
+  // before the core is made.
   std::optional<TempDir> ownHome_;
   PosixFileOps ownFiles_;
 

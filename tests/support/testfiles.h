@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Files for tests: a fresh temporary directory, and reading and writing whole files.
+// Files for tests: directories, a fresh temporary one among them, whole files read and
+// written, and the tools that make and mount file systems run.
 #pragma once
 
 #include <sys/types.h>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorbix::test {
