@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the core benchmarks share: the check that a batch stayed quiet, a scratch directory under
-// the system's temporary directory, timing with medians, and quick making of batch files. Figures
-// go to stdout as "name: value" lines; everything else goes to stderr.
+// What the core benchmarks share: their main, the check that a batch stayed quiet, timing with
+// medians, and quick making of batch files. Figures go to stdout as "name: value" lines;
+// everything else goes to stderr. The core runs as a session of the test support, in a fresh
+// temporary directory of its own.
 #pragma once
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -16,21 +16,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fakes.h"
-
-#ifndef RENAME_NOREPLACE
-#define RENAME_NOREPLACE (1 << 0)
-#endif
+#include "session.h"
+#include "testfiles.h"
 
 namespace quorbix::bench {
 
 [[noreturn]] inline void fail(const std::string& what) {
   std::fprintf(stderr, "%s\n", what.c_str());
   std::exit(1);
+}
+
+// The main of a benchmark, `program` its argv[0]: `body` runs, and an exception it throws
+// stops the benchmark with a message.
+inline int benchMain(const char* program, int (*body)()) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    const std::string name = std::filesystem::path(program).filename().string();
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
+    return 1;
+  }
 }
 
 inline std::string errnoText(const std::string& what, const std::string& path, int e) {
@@ -40,7 +51,10 @@ inline std::string errnoText(const std::string& what, const std::string& path, i
 // The recording fakes of the three windows and the dialogs: message boxes answer OK or Yes.
 // The benchmarks set keepEntries to false: the confirmation list is the window's memory, not
 // the core's.
+using test::Dir;
 using test::FakeWindows;
+using test::Session;
+using test::TempDir;
 
 // Stops the benchmark when the core reported anything: every batch here must succeed.
 inline void expectQuiet(const FakeWindows& windows, const char* during) {
@@ -49,38 +63,6 @@ inline void expectQuiet(const FakeWindows& windows, const char* during) {
   }
   if (windows.unnameShown) fail(std::string(during) + ": some renames failed");
 }
-
-// A fresh directory under the system's temporary directory, removed with everything in it
-// at the end. enter() makes it the current directory, where the core keeps its working files.
-class ScratchDir {
- public:
-  explicit ScratchDir(const char* tag) {
-    std::string pattern =
-        std::filesystem::temp_directory_path().string() + "/quorbix-bench-" + tag + "-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()) == nullptr) fail(errnoText("Creating", pattern, errno));
-    path_ = buf.data();
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!previousCwd_.empty()) std::filesystem::current_path(previousCwd_, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  void enter() {
-    previousCwd_ = std::filesystem::current_path().string();
-    if (::chdir(path_.c_str()) != 0) fail(errnoText("Changing to", path_, errno));
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-  std::string previousCwd_;
-};
 
 template <class F>
 double seconds(F&& f) {

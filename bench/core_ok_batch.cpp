@@ -13,7 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -58,22 +57,18 @@ long childPeakKib(long count, bool loadOnly = false) {
     ::close(pipefd[0]);
     long peak = 0;
     {
-      ScratchDir home("okmem");
-      home.enter();
-      const std::string batch = home / "batch";
+      Session session({.tag = "bench-okmem"});
+      // The core's share alone, as the real list is the window's.
+      session.windows.keepEntries = false;
+      const std::string batch = session.home / "batch";
       if (!loadOnly) makeBatchDir(batch, 'f', count, false);
       writeBatchList("renlist", 'f', 'g', count);
-      FakeWindows windows;
-      windows.keepEntries = false;  // the core's share alone, as the real list is the window's
-      PosixFileOps files;
-      MainForm core(windows, windows, windows, files);
-      core.Form_Load();
-      core.state().path = batch + "/";
+      session.setBatchDir(batch);
       if (loadOnly) {
-        core.frmShownames();
+        session.core.frmShownames();
       } else {
-        core.frmShownames().cmdOk_Click();
-        expectQuiet(windows, "the OK batch in the memory child");
+        session.pressOk();
+        expectQuiet(session.windows, "the OK batch in the memory child");
         expectJournal("undolist", count);
       }
       rusage usage{};
@@ -99,7 +94,7 @@ struct Times {
   std::vector<double> ok, undo;
 };
 
-void coreRun(const ScratchDir& home, Times& times) {
+void coreRun(const Dir& home, Times& times) {
   const std::string batch = home / "core";
   makeBatchDir(batch, 'f', kFiles, false);
   writeBatchList(home / "renlist", 'f', 'g', kFiles);
@@ -122,8 +117,8 @@ void coreRun(const ScratchDir& home, Times& times) {
   removeTree(batch);
 }
 
-void bareRun(const ScratchDir& home, const std::vector<BatchName>& f,
-             const std::vector<BatchName>& g, Times& times) {
+void bareRun(const Dir& home, const std::vector<BatchName>& f, const std::vector<BatchName>& g,
+             Times& times) {
   const std::string batch = home / "bare";
   makeBatchDir(batch, 'f', kFiles, false);
   int dirfd = openDir(batch);
@@ -142,8 +137,7 @@ int run() {
   const long loadSmall = childPeakKib(1000, true);
   const long loadLarge = childPeakKib(kFiles, true);
 
-  ScratchDir home("ok");
-  home.enter();
+  TempDir home("bench-ok");
   const std::vector<BatchName> f = batchNames('f', kFiles);
   const std::vector<BatchName> g = batchNames('g', kFiles);
 
@@ -173,11 +167,4 @@ int run() {
 
 }  // namespace
 
-int main() {
-  try {
-    return run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_core_ok_batch: %s\n", e.what());
-    return 1;
-  }
-}
+int main(int, char** argv) { return benchMain(argv[0], run); }

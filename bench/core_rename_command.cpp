@@ -7,13 +7,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
 #include "mainform.h"
-#include "posixfileops.h"
 #include "shownamesform.h"
 
 namespace {
@@ -125,13 +123,18 @@ long plainIo(const std::string& oldBytes, const std::string& newBytes,
   return count;
 }
 
-// One Rename command on a fresh, loaded core; only the command is timed.
-double timedCommand(FakeWindows& windows, PosixFileOps& files) {
-  MainForm core(windows, windows, windows, files);
-  core.Form_Load();
-  double t = seconds([&] { core.cmdRename_Click(); });
+// One Rename command on a fresh, loaded core in `home`, every file of `names` selected; only
+// the command is timed.
+double timedCommand(const Dir& home, const std::vector<std::string>& names) {
+  Session session({.home = home.path()});
+  FakeWindows& windows = session.windows;
+  windows.keepEntries = false;  // the core's share alone, as the real list is the window's
+  windows.files = names;
+  windows.selected.assign(names.size(), true);
+  session.setFields("*_#", "", "1");
+  double t = seconds([&] { session.pressRename(); });
   expectQuiet(windows, "the Rename command");
-  if (!core.shownamesLoaded() ||
+  if (!session.core.shownamesLoaded() ||
       windows.shownames->shownCount != static_cast<std::size_t>(kFiles)) {
     fail("the confirmation window does not list every file");
   }
@@ -139,26 +142,17 @@ double timedCommand(FakeWindows& windows, PosixFileOps& files) {
 }
 
 int run() {
-  ScratchDir home("rename");
-  home.enter();
-
-  FakeWindows windows;
-  windows.keepEntries = false;  // the core's share alone, as the real list is the window's
-  windows.dir = home.path();
-  windows.txtName = "*_#";
-  windows.txtExt = "";
-  windows.combo = "1";
-  windows.files.reserve(kFiles);
+  TempDir home("bench-rename");
+  std::vector<std::string> names;
+  names.reserve(kFiles);
   for (long i = 1; i <= kFiles; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "IMG_%05ld.jpg", i);
-    windows.files.push_back(name);
+    names.push_back(name);
   }
-  windows.selected.assign(windows.files.size(), true);
-  PosixFileOps files;
 
   // A first command, untimed, warms the caches and gives the plain side its exact bytes.
-  timedCommand(windows, files);
+  timedCommand(home, names);
   const std::string oldBytes = readAll("oldname");
   const std::string newBytes = readAll("newname");
   const std::string renBytes = readAll("renlist");
@@ -171,7 +165,7 @@ int run() {
       if (lines != 2 * kFiles) fail("the plain side read back the wrong number of lines");
     };
     if (r % 2 == 1) plainRun();
-    command.push_back(timedCommand(windows, files));
+    command.push_back(timedCommand(home, names));
     if (r % 2 == 0) plainRun();
   }
   if (readAll("renlist") != renBytes) fail("the Rename command wrote a different \"renlist\"");
@@ -185,11 +179,4 @@ int run() {
 
 }  // namespace
 
-int main() {
-  try {
-    return run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_core_rename_command: %s\n", e.what());
-    return 1;
-  }
-}
+int main(int, char** argv) { return benchMain(argv[0], run); }

@@ -9,13 +9,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
 #include "mainform.h"
-#include "posixfileops.h"
 #include "shownamesform.h"
 
 namespace {
@@ -57,17 +55,13 @@ void expectStartingFiles(const std::string& dir) {
 }
 
 int run() {
-  ScratchDir home("soak");
-  home.enter();
-  const std::string batch = home / "batch";
+  Session session({.tag = "bench-soak"});
+  // The core's share alone, as the real list is the window's.
+  session.windows.keepEntries = false;
+  MainForm& core = session.core;
+  const std::string batch = session.home / "batch";
   makeBatchDir(batch, 'f', kFiles, true);
-
-  FakeWindows windows;
-  windows.keepEntries = false;  // the core's share alone, as the real list is the window's
-  PosixFileOps files;
-  MainForm core(windows, windows, windows, files);
-  core.Form_Load();
-  core.state().path = batch + "/";
+  session.setBatchDir(batch);
 
   std::vector<double> rounds;
   for (int r = 0; r < kRounds; ++r) {
@@ -75,12 +69,12 @@ int run() {
     core.state().undo = false;
     settle(batch);
     rounds.push_back(seconds([&] {
-      core.frmShownames().cmdOk_Click();
+      session.pressOk();
       std::filesystem::rename("undolist", "renlist");
       core.state().undo = true;
-      core.frmShownames().cmdOk_Click();
+      session.pressOk();
     }));
-    expectQuiet(windows, "a soak round");
+    expectQuiet(session.windows, "a soak round");
   }
   expectStartingFiles(batch);
 
@@ -98,11 +92,4 @@ int run() {
 
 }  // namespace
 
-int main() {
-  try {
-    return run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_core_soak: %s\n", e.what());
-    return 1;
-  }
-}
+int main(int, char** argv) { return benchMain(argv[0], run); }

@@ -2,36 +2,36 @@
 // How long the confirmation window takes to open on a large batch: the core reads and sorts
 // "renlist", the window fills its list, and the shown window is laid out and painted once.
 // A batch of 32767 entries (the most one Rename command makes) is set against one of 4096.
+#include <sys/stat.h>
+
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <vector>
 
-#include "fakes.h"
 #include "foresight.h"
 #include "frmShownames.h"
 #include "mainform.h"
 #include "names.h"
 #include "posixfileops.h"
 #include "secondarywindows.h"
+#include "session.h"
 #include "shownamesform.h"
 
 using quorbix::ui::frmShownames;
 
 namespace {
 
-// A plain owner window for the real confirmation window, with the recording fakes of the main
-// window's controls and of the dialogs.
+// A plain owner window for the real confirmation window, and the core with the recording fakes
+// of the main window's controls and of the dialogs, in a fresh temporary directory.
 struct BenchMain {
   QWidget owner;
-  quorbix::test::FakeMainView view;
-  quorbix::test::FakeDialogs dialogs;
   quorbix::ui::SecondaryWindows windows{&owner};
+  quorbix::test::Session session{{.factory = &windows, .tag = "bench-confirm"}};
+  quorbix::MainForm& core = session.core;
   frmShownames* window() const { return windows.shownames(); }
 };
 
@@ -148,20 +148,16 @@ std::pair<double, double> medianMarkedAndUnmarked(BenchMain& owner, quorbix::Mai
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QTemporaryDir tmp;
-  if (!tmp.isValid() || !QDir::setCurrent(tmp.path())) {
-    std::fprintf(stderr, "no temporary directory\n");
-    return 1;
-  }
-
   BenchMain owner;
-  quorbix::PosixFileOps files;
-  quorbix::MainForm core(owner.view, owner.windows, owner.dialogs, files);
-  core.Form_Load();
+  quorbix::MainForm& core = owner.core;
   core.state().selected = 32767;
   // A batch directory of its own, holding the old names.
-  QDir(tmp.path()).mkdir(QStringLiteral("batch"));
-  core.state().path = tmp.path().toStdString() + "/batch/";
+  const std::string batch = owner.session.home / "batch";
+  if (::mkdir(batch.c_str(), 0755) != 0) {
+    std::fprintf(stderr, "cannot make %s\n", batch.c_str());
+    return 1;
+  }
+  owner.session.setBatchDir(batch);
   fillBatchDir(core.state().path, 32767);
   owner.owner.resize(640, 480);
   owner.owner.show();

@@ -148,10 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Undo Previous of that file, as a user finds the batch again in the history. The undo
   // keeps no history of its own, so that its checks may take the home as it is now.
-  fuzz::FakeWindows windows;
-  windows.dir = tree.home;
-  MainForm core(windows, windows, windows, files);
-  core.Form_Load();
+  test::Session session({.files = &files, .home = tree.home});
+  fuzz::FakeWindows& windows = session.windows;
+  MainForm& core = session.core;
   windows.dialogAnswers.push_back(outcome.historyFile);
   core.Cmdundoprev_Click();
   check(core.state().path == dir, "Undo Previous did not take the batch directory");
@@ -161,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(std::all_of(windows.shownames->problems.begin(), windows.shownames->problems.end(),
                     [](const std::string& p) { return p.empty(); }),
         "an entry of the undo of the last batch is marked");
-  fuzz::okAndCheck(core, windows, tree.batch);
+  fuzz::okAndCheck(session, tree.batch);
   check(windows.unname == nullptr || windows.unname->items.empty(),
         "the undo of the last batch failed somewhere");
   check(treeOutsideHome() == before, "the undo did not restore the batch directory");

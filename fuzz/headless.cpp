@@ -2,12 +2,12 @@
 #include "headless.h"
 
 #include <dirent.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -146,15 +146,12 @@ std::vector<Entry> contents(const Snapshot& s) {
   return out;
 }
 
-Scratch::Scratch() {
-  std::string base = std::filesystem::temp_directory_path().string() + "/quorbix-fuzz-XXXXXX";
-  std::vector<char> buf(base.begin(), base.end());
-  buf.push_back('\0');
-  check(::mkdtemp(buf.data()) != nullptr, "mkdtemp");
-  root = buf.data();
-  home = root + "/home";
-  batch = root + "/batch";
-  outside = root + "/outside";
+Scratch::Scratch()
+    : tree_("fuzz"),
+      root(tree_.path()),
+      home(root + "/home"),
+      batch(root + "/batch"),
+      outside(root + "/outside") {
   reset();
 }
 
@@ -177,20 +174,13 @@ void Scratch::reset() {
 }
 
 Scratch& scratch() {
-  static Scratch* s = [] {
-    auto* made = new Scratch();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(scratch().root, ec);
-    });
-    return made;
-  }();
-  return *s;
+  static Scratch tree;
+  return tree;
 }
 
-std::vector<std::string> okAndCheck(MainForm& core, FakeWindows& windows,
-                                    const std::string& target) {
+std::vector<std::string> okAndCheck(test::Session& session, const std::string& target) {
   Scratch& tree = scratch();
+  FakeWindows& windows = session.windows;
   const std::string unnameable = tree.home + "/" + std::string(text::kUnnameable);
   std::filesystem::remove(unnameable);
   const std::vector<std::string> renlist =
@@ -202,8 +192,8 @@ std::vector<std::string> okAndCheck(MainForm& core, FakeWindows& windows,
   const bool wasShown = windows.unnameShown;
   const std::size_t shown = windows.unname != nullptr ? windows.unname->items.size() : 0;
 
-  check(core.shownamesLoaded(), "no confirmation window to press OK in");
-  core.frmShownames().cmdOk_Click();
+  check(session.core.shownamesLoaded(), "no confirmation window to press OK in");
+  session.pressOk();
 
   std::vector<std::string> failures;
   if (windows.unname != nullptr) {
@@ -218,7 +208,7 @@ std::vector<std::string> okAndCheck(MainForm& core, FakeWindows& windows,
     fail("a message was shown during a batch on a sound disk: " + windows.boxes.back().title +
          ": " + windows.boxes.back().prompt);
   }
-  check(!core.shownamesLoaded(), "the confirmation window stays loaded after OK");
+  check(!session.core.shownamesLoaded(), "the confirmation window stays loaded after OK");
   for (const auto& [ino, snap] : before) {
     if (ino == homeIno) continue;
     auto found = after.find(ino);

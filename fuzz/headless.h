@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fakes.h"
-#include "mainform.h"
+#include "session.h"
 #include "testfiles.h"
 
 namespace quorbix::fuzz {
@@ -59,23 +59,29 @@ using test::splitLines;
 // Writes a whole file; a file that does not read back as written stops the target.
 void writeFile(const std::string& path, const std::string& bytes);
 
-// The scratch tree: <root>/home (made the current directory), <root>/batch with a few files,
-// a subdirectory and a link, and <root>/outside, which the link leads into.
+// The scratch tree, a temporary directory: <root>/home (made the current directory),
+// <root>/batch with a few files, a subdirectory and a link, and <root>/outside, which the link
+// leads into. Removed when the process exits; left for a look when it stops on a broken
+// invariant.
 class Scratch {
  public:
   Scratch();
   // Empties the tree and lays it out again with the fixed files; returns to home.
   void reset();
-  std::string root, home, batch, outside;
+
+ private:
+  test::TempDir tree_;
+
+ public:
+  const std::string root, home, batch, outside;
 };
 
 Scratch& scratch();
 
-// Presses OK in the loaded confirmation window and checks the batch: nothing in the scratch
-// tree changed but the directory `target`, whose renames are exactly those its journal
-// records; every "renlist" line is in the journal or among the failures; no message was
-// shown. Returns the journal's lines.
-std::vector<std::string> okAndCheck(MainForm& core, FakeWindows& windows,
-                                    const std::string& target);
+// Presses OK in the loaded confirmation window of a session in the scratch tree's home and
+// checks the batch: nothing in the scratch tree changed but the directory `target`, whose
+// renames are exactly those its journal records; every "renlist" line is in the journal or
+// among the failures; no message was shown. Returns the journal's lines.
+std::vector<std::string> okAndCheck(test::Session& session, const std::string& target);
 
 }  // namespace quorbix::fuzz

@@ -10,7 +10,6 @@
 #include "headless.h"
 #include "mainform.h"
 #include "names.h"
-#include "posixfileops.h"
 #include "shownamesform.h"
 #include "texts.h"
 
@@ -100,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The whole Rename command.
   auto& tree = fuzz::scratch();
-  fuzz::FakeWindows windows;
+  test::Session session({.home = tree.home});
+  fuzz::FakeWindows& windows = session.windows;
+  MainForm& core = session.core;
   windows.dir = tree.batch;
   std::vector<std::string> picked;
   for (int i = 0; i < count; ++i) {
@@ -125,20 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  PosixFileOps files;
-  MainForm core(windows, windows, windows, files);
-  core.Form_Load();  // sets the digit count to its start value: the fields are typed after it
-  windows.txtName = tmpl;
-  windows.txtExt = ext;
-  windows.combo = combo;
+  // Typed after the load, which set the digit count to its start value.
+  session.setFields(tmpl, ext, combo);
   const std::string newnamePath = tree.home + "/" + std::string(text::kNewname);
   fuzz::writeFile(newnamePath, "stale\r\n");
-  core.cmdRename_Click();
+  session.pressRename();
 
   const bool accepted = fieldAccepted(tmpl, ext) && fieldAccepted(ext, ext);
   if (picked.empty() || !accepted) {
-    check(!windows.boxes.empty() &&
-              windows.boxes.back().title == text::kTitleOops,
+    check(!windows.boxes.empty() && windows.boxes.back().title == text::kTitleOops,
           "a refused Rename is not reported");
     check(!core.shownamesLoaded(), "a refused Rename opens the confirmation window");
     return 0;

@@ -15,7 +15,6 @@
 #include "headless.h"
 #include "mainform.h"
 #include "names.h"
-#include "posixfileops.h"
 #include "shownamesform.h"
 #include "texts.h"
 #include "undofile.h"
@@ -154,13 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!within(target, tree.batch) && !within(target, tree.outside)) return 0;
   }
 
-  fuzz::FakeWindows windows;
+  test::Session session({.home = tree.home});
+  fuzz::FakeWindows& windows = session.windows;
+  MainForm& core = session.core;
   windows.dir = tree.batch;
-  PosixFileOps files;
-  MainForm core(windows, windows, windows, files);
-  core.Form_Load();
   const std::string earlierPath = batchPath(tree.batch);
-  core.state().path = earlierPath;
+  session.setBatchDir(tree.batch);
   windows.dialogAnswers.push_back(chosen);
 
   const fuzz::Tree before = fuzz::snapshotTree(tree.root);
@@ -196,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(core.shownamesLoaded() && windows.shownamesShown, "no confirmation window");
   check(windows.shownames->entries.size() == journal.size(),
         "the confirmation list does not show one entry per undo line");
-  fuzz::okAndCheck(core, windows, target);
+  fuzz::okAndCheck(session, target);
   check(!windows.undoButtonsVisible, "an undo batch offers undo");
   core.Form_Unload();
   return 0;

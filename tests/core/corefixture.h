@@ -9,21 +9,22 @@
 #include "mainform.h"
 #include "names.h"
 #include "posixfileops.h"
+#include "session.h"
 #include "testfiles.h"
 
 namespace quorbix::test {
 
-// The core loaded in a fresh directory, which is the home of its working files.
-struct CoreFixture : ::testing::Test {
-  CoreFixture() {
-    windows.dir = home.path();
-    core.Form_Load();
-    windows.log.clear();
-  }
-  TempDir home;
-  FakeWindows windows;
-  PosixFileOps files;
-  MainForm core{windows, windows, windows, files};
+// The core over the file system `Files` (the real one, or a wrapper of it that a test
+// steers), loaded in a fresh directory, which is the home of its working files.
+template <class Files>
+struct CoreFixtureOver : ::testing::Test {
+  Files files;
+  Session session{{.files = &files}};
+  const Dir& home = session.home;
+  FakeWindows& windows = session.windows;
+  MainForm& core = session.core;
 };
+
+using CoreFixture = CoreFixtureOver<PosixFileOps>;
 
 }  // namespace quorbix::test

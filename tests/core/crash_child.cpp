@@ -13,11 +13,12 @@
 #include <string>
 
 #include "batch.h"
-#include "posixfileops.h"
+#include "hookedfileops.h"
 
 namespace {
 
 using namespace quorbix;
+using quorbix::test::HookedFileOps;
 
 std::string phase;
 long at = 0;
@@ -34,41 +35,6 @@ void reached(const char* what, long count) {
   ::raise(SIGKILL);
 }
 
-class KillingFileOps : public PosixFileOps {
- public:
-  std::unique_ptr<Journal> openJournal(std::string_view name) override {
-    struct J : Journal {
-      std::unique_ptr<Journal> real;
-      int append(std::string_view line) override {
-        int e = real->append(line);
-        reached("append", ++appends);
-        return e;
-      }
-      int dropLast() override { return real->dropLast(); }
-      int sync() override { return real->sync(); }
-    };
-    auto j = std::make_unique<J>();
-    j->real = PosixFileOps::openJournal(name);
-    return j;
-  }
-  std::unique_ptr<BatchDir> openBatchDir(const std::string& dir) override {
-    struct D : BatchDir {
-      std::unique_ptr<BatchDir> real;
-      int rename(const std::string& o, const std::string& n) override {
-        int e = real->rename(o, n);
-        if (e == 0) {
-          reached("rename", ++renames);
-          reached("signal", renames);
-        }
-        return e;
-      }
-    };
-    auto d = std::make_unique<D>();
-    d->real = PosixFileOps::openBatchDir(dir);
-    return d;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +47,14 @@ int main(int argc, char** argv) {
   at = std::atol(point.c_str() + point.find(':') + 1);
   // The history's own appends are not counted: a kill point is the undo journal's or the
   // batch directory's.
-  KillingFileOps files;
+  HookedFileOps files;
+  files.afterJournalAppend = [](std::string_view, int) { reached("append", ++appends); };
+  files.afterRename = [](const std::string&, int result) {
+    if (result == 0) {
+      reached("rename", ++renames);
+      reached("signal", renames);
+    }
+  };
   const std::string home = files.currentDir();
   runBatch(files, {std::string(argv[1]) + "/", home, home + "/history"});
   return 0;

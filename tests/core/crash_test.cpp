@@ -130,15 +130,11 @@ void killedBatchIsUndone(const TempDir& home, const std::string& batch, int coun
   // Undo it as a user does after a new start: Undo Previous on the history's file, from a
   // fresh home.
   if (!historyFile.empty()) {
-    TempDir again;
-    FakeWindows windows;
-    PosixFileOps files;
-    MainForm core(windows, windows, windows, files);
-    core.Form_Load();
-    windows.dialogAnswers = {historyFile};
-    core.Cmdundoprev_Click();
-    ASSERT_TRUE(windows.shownamesShown) << "the undo is offered for confirmation";
-    core.frmShownames().cmdOk_Click();
+    Session again;
+    again.windows.dialogAnswers = {historyFile};
+    again.core.Cmdundoprev_Click();
+    ASSERT_TRUE(again.windows.shownamesShown) << "the undo is offered for confirmation";
+    again.pressOk();
   }
   Lines expected;
   for (int i = 0; i < count; ++i) expected.push_back(oldName(i));
@@ -158,7 +154,8 @@ TEST_P(Crash, EveryRenamedFileHasItsUndoLine) {
 // The same on a FAT image through fusefat, where every rename goes through a reserved name.
 // Making files there takes long, so the batch is smaller.
 TEST_P(CrashOnFat, EveryRenamedFileHasItsUndoLine) {
-  if (!fuseAvailable()) GTEST_SKIP() << "/dev/fuse cannot be opened: no FAT image can be mounted here";
+  if (!fuseAvailable())
+    GTEST_SKIP() << "/dev/fuse cannot be opened: no FAT image can be mounted here";
   TempDir home;
   FuseImage fat(home.path(), ImageKind::kFat);
   std::string batch = fat.mountPoint() + "/batch";

@@ -22,63 +22,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The real file system with failures injected where a test asks for them.
-class FaultyFileOps : public PosixFileOps {
- public:
-  std::function<int(const std::string& line)> journalFault;  // errno for a journal line
-  std::function<int(const std::string& line)> appendFault;   // errno for "unnameable"
-  std::function<int(const std::string& oldName)> renameFault;
-
-  std::unique_ptr<Journal> openJournal(std::string_view name) override {
-    struct Faulty : Journal {
-      std::unique_ptr<Journal> real;
-      FaultyFileOps* ops;
-      int append(std::string_view line) override {
-        if (ops->journalFault) {
-          if (int e = ops->journalFault(std::string(line))) return e;
-        }
-        return real->append(line);
-      }
-      int dropLast() override { return real->dropLast(); }
-      int sync() override { return real->sync(); }
-    };
-    auto j = std::make_unique<Faulty>();
-    j->real = PosixFileOps::openJournal(name);
-    j->ops = this;
-    return j;
-  }
-  int appendLine(std::string_view name, std::string_view line) override {
-    if (appendFault) {
-      if (int e = appendFault(std::string(line))) return e;
-    }
-    return PosixFileOps::appendLine(name, line);
-  }
-  std::unique_ptr<BatchDir> openBatchDir(const std::string& dir) override {
-    struct Faulty : BatchDir {
-      std::unique_ptr<BatchDir> real;
-      FaultyFileOps* ops;
-      int rename(const std::string& o, const std::string& n) override {
-        if (ops->renameFault) {
-          if (int e = ops->renameFault(o)) return e;
-        }
-        return real->rename(o, n);
-      }
-    };
-    auto d = std::make_unique<Faulty>();
-    d->real = PosixFileOps::openBatchDir(dir);
-    d->ops = this;
-    return d;
-  }
-};
-
-class Execution : public ::testing::Test {
+class Execution : public CoreFixtureOver<HookedFileOps> {
  protected:
   Execution() {
     batchDir = home / "batch";
     ::mkdir(batchDir.c_str(), 0755);
     windows.dir = batchDir;
-    core.Form_Load();
-    windows.log.clear();
   }
 
   void make(const Lines& names) {
@@ -86,19 +35,13 @@ class Execution : public ::testing::Test {
   }
   // Runs one batch of `lines` in `dir` through the confirmation window's OK.
   void run(const Lines& lines, const std::string& dir = "") {
-    writeFile(home / "renlist", crlf(lines));
-    core.state().path = dir.empty() ? batchDir + "/" : dir;
-    core.frmShownames().cmdOk_Click();
+    session.runBatch(dir.empty() ? batchDir : dir, lines);
   }
   Lines onDisk() { return listDir(batchDir); }
   std::string undolist() { return readFile(home / "undolist"); }
   std::string unnameable() { return readFile(home / "unnameable"); }
 
-  TempDir home;
   std::string batchDir;
-  FakeWindows windows;
-  FaultyFileOps files;
-  MainForm core{windows, windows, windows, files};
 };
 
 TEST_F(Execution, SucceedingBatch) {
@@ -275,7 +218,7 @@ TEST_F(Execution, RenamesInTheDirectoryAsChosen) {
   ::mkdir(mixed.c_str(), 0755);
   writeFile(mixed + "/Report.TXT", "r");
   writeFile(home / "renlist", "Report.TXT > Letter.TXT\r\n");
-  core.state().path = mixed + "/";
+  session.setBatchDir(mixed);
   ShownamesForm& confirm = core.frmShownames();
   EXPECT_EQ(confirm.path, lowerAscii(mixed + "/")) << "shown lower-cased";
   confirm.cmdOk_Click();
@@ -376,7 +319,7 @@ TEST_F(Execution, StopRequestEndsTheBatchAfterTheRenameInProgress) {
 TEST_F(CoreFixture, ConfirmationListIsSortedWithoutRegardToCaseAndRemoveKeepsThatOrder) {
   writeFile(home / "renlist", crlf({"b.txt > 2.txt", "a.txt > 1.txt", "B.txt > 3.txt",
                                     "A.txt > 0.txt", "\xc3\xa9.txt > e.txt"}));
-  core.state().path = home.dir();
+  session.setBatchDir(home.path());
   ShownamesForm& confirm = core.frmShownames();
   const std::vector<std::string> sorted = {"Rename A.txt > 0.txt", "Rename a.txt > 1.txt",
                                            "Rename b.txt > 2.txt", "Rename B.txt > 3.txt",
@@ -401,9 +344,7 @@ namespace {
 TEST_F(CoreFixture, NewNameHoldingTheSeparatorFailsBeforeItsUndoLine) {
   writeFile(home / "a", "A");
   writeFile(home / "b.txt", "B");
-  writeFile(home / "renlist", crlf({"a > b.txt > x", "a > y >", "a > ok"}));
-  core.state().path = home.dir();
-  core.frmShownames().cmdOk_Click();
+  session.runBatch(home.path(), {"a > b.txt > x", "a > y >", "a > ok"});
   EXPECT_EQ(readFile(home / "undolist"), "ok > a\r\n");
   EXPECT_EQ(readFile(home / "unnameable"), crlf({"a > b.txt > x", "a > y >"}));
   EXPECT_EQ(readFile(home / "b.txt"), "B");
@@ -419,10 +360,9 @@ namespace {
 // The whole way a user goes: files picked in the file list, the Rename command, OK in the
 // confirmation window, then UNDO answered Yes and OK again. Each case gets a program of its
 // own in a fresh temporary directory.
-struct Desk {
+struct Desk : Session {
   Desk() {
     ::mkdir(batch.c_str(), 0755);
-    core.Form_Load();
     windows.dir = batch;
   }
   static std::string bytesOf(const std::string& name) { return "content of " + name; }
@@ -432,10 +372,9 @@ struct Desk {
   // Every file of the batch directory listed, those in `picked` selected, and renamed with
   // the template `tmpl` and one digit: the confirmation window is left loaded.
   void renameCommand(const Lines& picked, const std::string& tmpl) {
-    windows.showFiles(listDir(batch), picked);
-    windows.txtName = tmpl;
-    windows.combo = "1";
-    core.cmdRename_Click();
+    showFiles(listDir(batch), picked);
+    setFields(tmpl, "", "1");
+    pressRename();
   }
   // A list written by hand reaches the confirmation window as any undo file does, through
   // Undo Previous, which takes the batch directory from its first line.
@@ -471,7 +410,7 @@ struct Desk {
     core.cmdUndo_Click();
     ASSERT_TRUE(core.shownamesLoaded());
     undoMarks = problems();
-    core.frmShownames().cmdOk_Click();
+    pressOk();
   }
   // Each name of the batch directory holds the bytes of the file named in `from`.
   void expectHolding(const std::map<std::string, std::string>& from) const {
@@ -484,11 +423,7 @@ struct Desk {
   }
   std::string undolist() const { return readFile(home / "undolist"); }
 
-  TempDir home;
   std::string batch = home / "batch";
-  FakeWindows windows;
-  PosixFileOps files;
-  MainForm core{windows, windows, windows, files};
   Lines undoMarks;  // the marks of the confirmation window that UNDO loaded
 };
 
@@ -579,7 +514,7 @@ TEST(WholeBatch, RenumberingEitherWayAndItsUndoRestoreEveryName) {
     std::sort(failing.begin(), failing.end());
     EXPECT_EQ(marked, failing);
 
-    desk.core.frmShownames().cmdOk_Click();
+    desk.pressOk();
     desk.expectHolding(row.after);
     EXPECT_EQ(desk.undolist(), crlf(row.undolist));
     EXPECT_EQ(readFile(desk.home / "unnameable"), crlf(row.failures));
@@ -612,17 +547,16 @@ TEST(WholeBatch, FileRenamedOnceWhenTheFileAheadOfItIsGone) {
     SCOPED_TRACE(row.name);
     Desk desk;
     desk.make({"0.txt", "1.txt"});
-    desk.windows.showFiles({"0.txt", "1.txt"}, {"0.txt", "1.txt"});
+    desk.showFiles({"0.txt", "1.txt"}, {"0.txt", "1.txt"});
     if (row.when == Removed::kBeforeRename) ::unlink((desk.batch + "/1.txt").c_str());
-    desk.windows.txtName = "#";
-    desk.windows.combo = "1";
-    desk.core.cmdRename_Click();
+    desk.setFields("#", "", "1");
+    desk.pressRename();
     EXPECT_EQ(readFile(desk.home / "renlist"), crlf({"0.txt > 1.txt", "1.txt > 2.txt"}));
     ASSERT_TRUE(desk.core.shownamesLoaded());
     EXPECT_EQ(desk.problems(), row.marks);
     if (row.when == Removed::kBeforeOk) ::unlink((desk.batch + "/1.txt").c_str());
 
-    desk.core.frmShownames().cmdOk_Click();
+    desk.pressOk();
     desk.expectHolding({{"1.txt", "0.txt"}});
     EXPECT_EQ(desk.undolist(), "1.txt > 0.txt\r\n") << "one rename, made once";
     EXPECT_EQ(desk.failures(), (std::vector<std::pair<std::string, std::string>>{
@@ -686,7 +620,7 @@ TEST(WholeBatch, ListThatWouldRenameAFileTwiceOrSwapIsMarkedAndFails) {
     ASSERT_TRUE(desk.core.shownamesLoaded());
     EXPECT_EQ(desk.marks(), row.marks);
 
-    desk.core.frmShownames().cmdOk_Click();
+    desk.pressOk();
     desk.expectHolding(row.after);
     EXPECT_EQ(desk.failures(), row.failures);
     ASSERT_NE(desk.windows.unname, nullptr);

@@ -22,20 +22,11 @@
 #include <random>
 
 #include "batchorder.h"
+#include "batchrun.h"
 #include "corefixture.h"
 #include "shownamesform.h"
 
-namespace quorbix {
-
-void PrintTo(const Foreseen& f, std::ostream* os) {
-  *os << "{" << f.code;
-  if (f.code > 0) *os << " " << std::strerror(f.code);
-  if (f.earlierEntry >= 0) *os << ", by entry " << f.earlierEntry;
-  if (f.why != Foreseen::Why::kPlain) *os << ", why " << static_cast<int>(f.why);
-  *os << "}";
-}
-
-namespace test {
+namespace quorbix::test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -46,26 +37,6 @@ constexpr uid_t kNobody = 65534;
 
 const std::string kLong255(255, 'n');
 const std::string kLong256(256, 'n');
-
-// What one batch came to: the outcomes foreseen, then the result of each rename that OK tried.
-struct BatchRun {
-  std::vector<Foreseen> foreseen;
-  std::vector<int> renameResults;
-  std::string error;  // an exception that ended the run
-};
-
-BatchRun foreseeThenOk(const std::string& dir, const Lines& lines) {
-  BatchRun run;
-  run.foreseen = foresee(lines, takeSnapshot(dir, lines));
-  FakeWindows windows;
-  RecordingFileOps files;
-  MainForm core{windows, windows, windows, files};
-  core.Form_Load();
-  core.state().path = dir + "/";
-  core.frmShownames().cmdOk_Click();
-  run.renameResults = std::move(files.renameResults);
-  return run;
-}
 
 void writeInts(int fd, const std::vector<int>& values) {
   int count = static_cast<int>(values.size());
@@ -1447,5 +1418,4 @@ TEST_F(Snapshot, CaseFoldingFolderForeseenAsTheRenamesGetIt) {
 }
 
 }  // namespace
-}  // namespace test
-}  // namespace quorbix
+}  // namespace quorbix::test

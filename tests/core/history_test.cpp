@@ -182,14 +182,13 @@ std::string stampOf(std::time_t when) {
   return stamp;
 }
 
-class History : public ::testing::Test {
+class History : public CoreFixtureOver<HistoryFileOps> {
  protected:
   History() {
     photos = home / "Photos";
     historyDir = home / "history";
     ::mkdir(photos.c_str(), 0755);
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) writeFile(photos + "/" + name, name);
-    core.Form_Load();
     core.setHistoryDir(historyDir);
     windows.dir = photos;
   }
@@ -198,12 +197,11 @@ class History : public ::testing::Test {
   // command and the confirmation window's OK; `before` runs between the two.
   void renameBatch(const Lines& names, const std::string& prefix,
                    const std::function<void()>& before = {}) {
-    windows.showFiles(names, names);
-    windows.txtName = prefix;
-    windows.combo = "1";
-    core.cmdRename_Click();
+    session.showFiles(names, names);
+    session.setFields(prefix, "", "1");
+    session.pressRename();
     if (before) before();
-    core.frmShownames().cmdOk_Click();
+    session.pressOk();
   }
   void renameAB() { renameBatch({"a.jpg", "b.jpg"}, "pic"); }
   Lines history() { return listDir(historyDir); }
@@ -223,10 +221,6 @@ class History : public ::testing::Test {
     EXPECT_NE(windows.boxes[0].prompt.find(why), std::string::npos) << windows.boxes[0].prompt;
   }
 
-  TempDir home;
-  FakeWindows windows;
-  HistoryFileOps files;
-  MainForm core{windows, windows, windows, files};
   std::string photos;
   std::string historyDir;
 };
@@ -396,10 +390,9 @@ TEST_F(History, FolderTheUserMayNotWriteIn) {
   for (const std::string& path : {home.path(), photos, photos + "/a.jpg", photos + "/b.jpg"}) {
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << path;
   }
-  windows.showFiles({"a.jpg", "b.jpg"}, {"a.jpg", "b.jpg"});
-  windows.txtName = "pic";
-  windows.combo = "1";
-  core.cmdRename_Click();
+  session.showFiles({"a.jpg", "b.jpg"}, {"a.jpg", "b.jpg"});
+  session.setFields("pic", "", "1");
+  session.pressRename();
   const std::string said = asNobody([&]() -> std::string {
     try {
       core.frmShownames().cmdOk_Click();
@@ -500,7 +493,7 @@ TEST_F(History, UndoPreviousOfAFileThatCannotBeRead) {
   for (const std::string& chosen : {home / "gone.und", folder}) {
     SCOPED_TRACE(chosen);
     windows.boxes.clear();
-    core.state().path = "/kept/";
+    session.setBatchDir("/kept/");
     windows.dialogAnswers = {chosen};
     EXPECT_NO_THROW(core.Cmdundoprev_Click());
     ASSERT_EQ(windows.boxes.size(), 1u) << "no UNDO question";

@@ -17,7 +17,7 @@ class Marks : public CoreFixture {
   Marks() {
     photos = home / "Photos";
     ::mkdir(photos.c_str(), 0755);
-    core.state().path = photos + "/";
+    session.setBatchDir(photos);
   }
   void put(const Lines& names) {
     for (const std::string& n : names) writeFile(photos + "/" + n, n);

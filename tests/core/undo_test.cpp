@@ -32,11 +32,10 @@ class Undo : public CoreFixture {
   }
   // Renames a.jpg and b.jpg to pic1.jpg and pic2.jpg through the whole command.
   void renameBatch() {
-    windows.showFiles({"a.jpg", "b.jpg"}, {"a.jpg", "b.jpg"});
-    windows.txtName = "pic";
-    windows.combo = "1";
-    core.cmdRename_Click();
-    core.frmShownames().cmdOk_Click();
+    session.showFiles({"a.jpg", "b.jpg"}, {"a.jpg", "b.jpg"});
+    session.setFields("pic", "", "1");
+    session.pressRename();
+    session.pressOk();
     ASSERT_EQ(listDir(photos), (Lines{"pic1.jpg", "pic2.jpg"}));
     windows.log.clear();
   }
@@ -158,21 +157,18 @@ TEST_F(Undo, UndoPreviousRoundTrip) {
   windows.dialogAnswers = {home / "trip"};
   core.cmdSaveUndo_Click();
   core.Form_Unload();  // a later run of the program
-  FakeWindows later;
-  later.dir = home.path();
-  MainForm next(later, later, later, files);
-  next.Form_Load();
-  later.dialogAnswers = {home / "TRIP.und"};
-  next.Cmdundoprev_Click();
-  EXPECT_EQ(later.dialogs, std::vector<DialogKind>{DialogKind::Open});
-  EXPECT_EQ(next.state().path, photos + "/");
-  EXPECT_EQ(later.dir, photos + "/") << "the directory list follows";
+  Session later({.home = home.path()});
+  later.windows.dialogAnswers = {home / "TRIP.und"};
+  later.core.Cmdundoprev_Click();
+  EXPECT_EQ(later.windows.dialogs, std::vector<DialogKind>{DialogKind::Open});
+  EXPECT_EQ(later.core.state().path, photos + "/");
+  EXPECT_EQ(later.windows.dir, photos + "/") << "the directory list follows";
   EXPECT_EQ(readFile(home / "undolist"), "pic1.jpg > a.jpg\r\npic2.jpg > b.jpg\r\n");
-  ASSERT_NE(later.shownames, nullptr);
-  EXPECT_EQ(later.shownames->captions[ShownamesLabel::Count], "0") << "no Rename yet";
-  EXPECT_EQ(later.shownames->entries,
+  ASSERT_NE(later.windows.shownames, nullptr);
+  EXPECT_EQ(later.windows.shownames->captions[ShownamesLabel::Count], "0") << "no Rename yet";
+  EXPECT_EQ(later.windows.shownames->entries,
             (Lines{"Rename pic1.jpg > a.jpg", "Rename pic2.jpg > b.jpg"}));
-  next.frmShownames().cmdOk_Click();
+  later.pressOk();
   EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg"}));
 }
 
@@ -188,7 +184,7 @@ TEST_F(Undo, UndoPreviousRefusesFilesThatAreNoUndoFiles) {
               // Found by fuzzing: the system would see only the directory before the NUL.
               {"first line holds a NUL", home.path() + "/Photos" + std::string(1, '\0') + "x\r\n"}};
   writeFile(home / "undolist", "kept\r\n");
-  core.state().path = "/kept/";
+  session.setBatchDir("/kept/");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     windows.boxes.clear();
@@ -248,10 +244,9 @@ TEST_F(Undo, RelativeDirectoryLineStartsAtTheUndoFilesFolder) {
 TEST_F(Undo, NamesHoldingGreaterThanRenameAndUndo) {
   writeFile(photos + "/c>d.txt", "CD");
   writeFile(photos + "/x >.txt", "X");
-  windows.showFiles({"c>d.txt", "x >.txt"}, {"c>d.txt", "x >.txt"});
-  windows.txtName = "*_#";
-  windows.combo = "1";
-  core.cmdRename_Click();
+  session.showFiles({"c>d.txt", "x >.txt"}, {"c>d.txt", "x >.txt"});
+  session.setFields("*_#", "", "1");
+  session.pressRename();
   core.frmShownames().cmdOk_Click();
   EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg", "c>d_1.txt", "x >_2.txt"}));
   EXPECT_EQ(readFile(home / "undolist"), "c>d_1.txt > c>d.txt\r\nx >_2.txt > x >.txt\r\n");
@@ -264,9 +259,7 @@ TEST_F(Undo, NamesHoldingGreaterThanRenameAndUndo) {
 // A new name its undo line could not carry back (only an edited list holds one) fails
 // before anything is renamed, so its undo can never rename another file.
 TEST_F(Undo, NewNamesTheUndoLineCannotCarryFail) {
-  writeFile(home / "renlist", "a.jpg > a >\r\nb.jpg > b > c\r\n");
-  core.state().path = photos + "/";
-  core.frmShownames().cmdOk_Click();
+  session.runBatch(photos, {"a.jpg > a >", "b.jpg > b > c"});
   EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg"}));
   EXPECT_EQ(readFile(home / "undolist"), "");
   EXPECT_EQ(windows.unname->items, (Lines{"a.jpg > a >", "b.jpg > b > c"}));
@@ -467,7 +460,7 @@ TEST_F(Undo, UndoPreviousRefusesWhatNoBatchCanHaveWritten) {
        "It has more lines than the undo file of any batch can have."},
   };
   writeFile(home / "undolist", "kept\r\n");
-  core.state().path = "/kept/";
+  session.setBatchDir("/kept/");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     windows.boxes.clear();

@@ -117,11 +117,11 @@ class FullDiskFixture : public ::testing::Test {
     ASSERT_EQ(::mkdir(homeDir.c_str(), 0755), 0);
     mount.emplace(homeDir, 64 * 1024);
     if (!mount->mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << mount->error();
-    ASSERT_EQ(::chdir(homeDir.c_str()), 0);
-    windows.dir = batch;
-    core.Form_Load();
+    session.emplace(Session::Setup{.home = homeDir});
+    session->windows.dir = batch;
   }
   void TearDown() override {
+    session.reset();
     if (::chdir(root.path().c_str()) != 0) ADD_FAILURE() << "cannot leave the tmpfs";
     mount.reset();
   }
@@ -141,14 +141,14 @@ class FullDiskFixture : public ::testing::Test {
     fillLeaving(c.sparePages);
     if (::testing::Test::HasFatalFailure()) return false;
 
-    core.state().path = batch + "/";
-    core.frmShownames();
+    session->setBatchDir(batch);
+    session->core.frmShownames();
     try {
-      core.frmShownames().cmdOk_Click();
+      session->pressOk();
     } catch (const FileError& e) {
       thrown = e.what();  // the window layer shows this and ends the program
     }
-    for (const auto& box : windows.boxes) {
+    for (const auto& box : session->windows.boxes) {
       if (box.title == text::kTitleOops &&
           box.prompt.rfind(std::string(text::kUnrecordedFailures), 0) == 0) {
         return true;
@@ -169,7 +169,7 @@ class FullDiskFixture : public ::testing::Test {
     EXPECT_EQ(contentsOf(batch), before) << "a file was lost or replaced";
     Lines journal = splitLines(readFile(homeDir + "/undolist"));
     std::set<std::string> journalSet(journal.begin(), journal.end());
-    Lines items = windows.unname != nullptr ? windows.unname->items : Lines{};
+    Lines items = session->windows.unname != nullptr ? session->windows.unname->items : Lines{};
     std::set<std::string> itemSet(items.begin(), items.end());
     long renamed = 0;
     for (const std::string& line : renlist) {
@@ -200,9 +200,7 @@ class FullDiskFixture : public ::testing::Test {
   TempDir root;
   std::string batch, homeDir;
   std::optional<TmpfsMount> mount;
-  FakeWindows windows;
-  PosixFileOps files;
-  MainForm core{windows, windows, windows, files};
+  std::optional<Session> session;  // loaded on the tmpfs
   Lines renlist;
   std::multiset<std::string> before;
   std::string thrown;
@@ -217,7 +215,7 @@ TEST_P(FullDisk, EveryRenameKeepsItsUndoLineAndTheUserIsTold) {
   checkBatch();
   EXPECT_TRUE(told) << "the full disk was not reported";
   if (thrown.empty()) {
-    EXPECT_TRUE(windows.unnameShown) << "no failure window";
+    EXPECT_TRUE(session->windows.unnameShown) << "no failure window";
   }
 }
 
@@ -233,11 +231,8 @@ TEST_F(FullDiskFixture, FailureListStaysWholeWhenRoomComesBack) {
   runBatch(Case{"every rename fails", 200, 1, 1});
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(::unlink((homeDir + "/filler").c_str()), 0);
-  core.frmUnname().closed();  // the failure window closed without OK: "unnameable" stays
-  writeFile(homeDir + "/renlist", crlf({joinLine(oldName(0), kTaken)}));
-  core.state().path = batch + "/";
-  core.frmShownames();
-  core.frmShownames().cmdOk_Click();
+  session->core.frmUnname().closed();  // the failure window closed without OK: "unnameable" stays
+  session->runBatch(batch, {joinLine(oldName(0), kTaken)});
   std::set<std::string> whole(renlist.begin(), renlist.end());
   for (const std::string& line : splitLines(readFile(homeDir + "/unnameable"))) {
     EXPECT_EQ(whole.count(line), 1u) << "\"unnameable\" holds a broken line: " << line;
@@ -256,8 +251,8 @@ TEST_F(FullDiskFixture, SavingOntoAFullDiskLeavesTheOldFileWhole) {
   }
   writeFile(homeDir + "/undolist", crlf(Lines(journal.begin() + 1, journal.end())));
   writeFile(homeDir + "/unnameable", crlf(failures));
-  core.state().path = batch + "/";
-  core.frmUnname();  // the failure window, loaded hidden, as after a batch with failures
+  session->setBatchDir(batch);
+  session->core.frmUnname();  // the failure window, loaded hidden, as after a batch with failures
   const std::string oldUndo = "/old/batch/\r\nkept > as it was\r\n";
   const std::string oldList = "an old list\r\n";
   writeFile(homeDir + "/BATCH.und", oldUndo);
@@ -271,9 +266,9 @@ TEST_F(FullDiskFixture, SavingOntoAFullDiskLeavesTheOldFileWhole) {
     std::string saved;
     std::string_view lead;
   } rows[] = {
-      {"Save Undo", [&] { core.cmdSaveUndo_Click(); }, homeDir + "/batch", homeDir + "/BATCH.und",
-       oldUndo, crlf(journal), text::kSaveUndoFailed},
-      {"Save list", [&] { core.frmUnname().cmdSave_Click(); }, homeDir + "/list.txt",
+      {"Save Undo", [&] { session->core.cmdSaveUndo_Click(); }, homeDir + "/batch",
+       homeDir + "/BATCH.und", oldUndo, crlf(journal), text::kSaveUndoFailed},
+      {"Save list", [&] { session->core.frmUnname().cmdSave_Click(); }, homeDir + "/list.txt",
        homeDir + "/list.txt", oldList, crlf(failures), text::kSaveListFailed},
   };
   const std::string journalBytes = readFile(homeDir + "/undolist");
@@ -282,13 +277,13 @@ TEST_F(FullDiskFixture, SavingOntoAFullDiskLeavesTheOldFileWhole) {
   const Lines full = listDir(homeDir);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    windows.boxes.clear();
-    windows.dialogAnswers = {row.chosen};
+    session->windows.boxes.clear();
+    session->windows.dialogAnswers = {row.chosen};
     EXPECT_NO_THROW(row.command());
     EXPECT_EQ(readFile(row.written), row.old) << "the old file was changed";
     EXPECT_EQ(listDir(homeDir), full) << "a temporary file was left";
-    ASSERT_FALSE(windows.boxes.empty());
-    const MessageBoxCall& told = windows.boxes.back();
+    ASSERT_FALSE(session->windows.boxes.empty());
+    const MessageBoxCall& told = session->windows.boxes.back();
     EXPECT_EQ(told.title, "OOPS !");
     EXPECT_TRUE(told.prompt.starts_with(row.lead)) << told.prompt;
     EXPECT_NE(told.prompt.find(row.written), std::string::npos) << told.prompt;
@@ -302,13 +297,14 @@ TEST_F(FullDiskFixture, SavingOntoAFullDiskLeavesTheOldFileWhole) {
   roomy.erase(std::find(roomy.begin(), roomy.end(), "filler"));
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.name) + " with room again");
-    windows.boxes.clear();
-    windows.dialogAnswers = {row.chosen};
+    session->windows.boxes.clear();
+    session->windows.dialogAnswers = {row.chosen};
     row.command();
     EXPECT_EQ(readFile(row.written), row.saved);
     EXPECT_EQ(listDir(homeDir), roomy);
-    ASSERT_FALSE(windows.boxes.empty());
-    EXPECT_NE(windows.boxes.back().title, "OOPS !") << windows.boxes.back().prompt;
+    ASSERT_FALSE(session->windows.boxes.empty());
+    EXPECT_NE(session->windows.boxes.back().title, "OOPS !")
+        << session->windows.boxes.back().prompt;
   }
 }
 

@@ -21,22 +21,13 @@
 #include <stdexcept>
 
 #include "batchorder.h"
+#include "batchrun.h"
 #include "corefixture.h"
 #include "foresight.h"
 #include "fuseimage.h"
 #include "shownamesform.h"
 
-namespace quorbix {
-
-void PrintTo(const Foreseen& f, std::ostream* os) {
-  *os << "{" << f.code;
-  if (f.code > 0) *os << " " << std::strerror(f.code);
-  if (f.earlierEntry >= 0) *os << ", by entry " << f.earlierEntry;
-  if (f.why != Foreseen::Why::kPlain) *os << ", why " << static_cast<int>(f.why);
-  *os << "}";
-}
-
-namespace test {
+namespace quorbix::test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -163,18 +154,10 @@ class FuseForesight : public ::testing::TestWithParam<FileSystem> {
 
   // The outcomes foreseen for `lines` in `dir`, then the result of each rename that the OK
   // command tried.
-  std::pair<std::vector<Foreseen>, std::vector<int>> foreseeThenOk(const std::string& dir,
-                                                                   const Lines& lines) {
-    std::vector<Foreseen> foreseen = foresee(lines, takeSnapshot(dir, lines));
+  BatchRun foreseeThenOk(const std::string& dir, const Lines& lines) {
     writeFile(home / "renlist", crlf(lines));
     for (const char* name : {"undolist", "unnameable"}) ::unlink((home / name).c_str());
-    FakeWindows windows;
-    RecordingFileOps files;
-    MainForm core{windows, windows, windows, files};
-    core.Form_Load();
-    core.state().path = dir + "/";
-    core.frmShownames().cmdOk_Click();
-    return {std::move(foreseen), std::move(files.renameResults)};
+    return test::foreseeThenOk(dir, lines);
   }
 
   TempDir home;
@@ -320,7 +303,8 @@ TEST_P(FuseForesight, ForeseenAsTheRenamesGetThem) {
     if (expected.empty()) continue;
     SCOPED_TRACE(row.name);
     const std::string dir = makeBatchDir(row.entries);
-    auto [foreseen, results] = foreseeThenOk(dir, row.lines);
+    const BatchRun run = foreseeThenOk(dir, row.lines);
+    const std::vector<Foreseen>& foreseen = run.foreseen;
     EXPECT_EQ(foreseen, expected);
     // Every rename that OK tried got the errno foreseen for its line, in the batch's order.
     std::vector<std::optional<NamePair>> pairs;
@@ -329,7 +313,7 @@ TEST_P(FuseForesight, ForeseenAsTheRenamesGetThem) {
     for (std::uint32_t i : batchOrder(pairs)) {
       if (foreseen.size() == row.lines.size()) foreseenRenames.push_back(foreseen[i].code);
     }
-    EXPECT_EQ(results, foreseenRenames);
+    EXPECT_EQ(run.renameResults, foreseenRenames);
   }
 }
 
@@ -339,5 +323,4 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, FuseForesight, ::testing::ValuesIn(kFileSy
                          });
 
 }  // namespace
-}  // namespace test
-}  // namespace quorbix
+}  // namespace quorbix::test

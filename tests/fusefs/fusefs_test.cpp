@@ -62,7 +62,7 @@ class Steps : public detail::RenameSteps {
   }
 };
 
-class FuseFs : public ::testing::TestWithParam<FileSystem> {
+class FuseFs : public CoreFixture, public ::testing::WithParamInterface<FileSystem> {
  protected:
   void SetUp() override {
     if (!fuseAvailable()) {
@@ -79,7 +79,6 @@ class FuseFs : public ::testing::TestWithParam<FileSystem> {
     // FAT's root directory has a fixed number of entries; a directory below it grows.
     batch = image->mountPoint() + "/batch";
     ASSERT_EQ(::mkdir(batch.c_str(), 0755), 0) << std::strerror(errno);
-    core.Form_Load();
   }
 
   // The names as a listing of the directory shows them.
@@ -101,18 +100,11 @@ class FuseFs : public ::testing::TestWithParam<FileSystem> {
   std::string bytesShownAs(const std::string& name) const { return readFile(batch + "/" + name); }
 
   // Runs `lines` as one batch through the confirmation window's OK.
-  void runBatch(const Lines& lines) {
-    writeFile(home / "renlist", crlf(lines));
-    core.state().path = batch + "/";
-    core.frmShownames().cmdOk_Click();
-  }
+  void runBatch(const Lines& lines) { session.runBatch(batch, lines); }
 
-  TempDir home;
+  // Unmounted before the session's home goes.
   std::optional<FuseImage> image;
   std::string batch;
-  FakeWindows windows;
-  PosixFileOps files;
-  MainForm core{windows, windows, windows, files};
 };
 
 TEST_P(FuseFs, BatchAndItsUndoRestoreNamesAndBytes) {
@@ -138,7 +130,7 @@ TEST_P(FuseFs, BatchAndItsUndoRestoreNamesAndBytes) {
 
   core.cmdUndo_Click();
   ASSERT_TRUE(core.shownamesLoaded());
-  core.frmShownames().cmdOk_Click();
+  session.pressOk();
   EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
   EXPECT_EQ(onDisk(), shown(before));
   for (const auto& n : before) EXPECT_EQ(bytesShownAs(shown({n})[0]), bytesOf(n)) << n;
@@ -169,13 +161,12 @@ TEST_P(FuseFs, RenumberingEitherWayAndItsUndoKeepEveryFilesBytes) {
     SCOPED_TRACE(row.name);
     for (const auto& n : onDisk()) ASSERT_EQ(::unlink((batch + "/" + n).c_str()), 0);
     make(row.before);
-    windows.showFiles(onDisk(), row.before);
-    windows.txtName = "#";
-    windows.combo = "1";
-    core.cmdRename_Click();
+    session.showFiles(onDisk(), row.before);
+    session.setFields("#", "", "1");
+    session.pressRename();
     ASSERT_TRUE(core.shownamesLoaded());
     EXPECT_EQ(windows.shownames->problems, Lines(row.before.size())) << "nothing marked";
-    core.frmShownames().cmdOk_Click();
+    session.pressOk();
     EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
     EXPECT_EQ(onDisk(), shown(row.after));
     for (std::size_t i = 0; i < row.before.size(); ++i) {
@@ -186,7 +177,7 @@ TEST_P(FuseFs, RenumberingEitherWayAndItsUndoKeepEveryFilesBytes) {
     core.cmdUndo_Click();
     ASSERT_TRUE(core.shownamesLoaded());
     EXPECT_EQ(windows.shownames->problems, Lines(row.before.size())) << "nothing marked";
-    core.frmShownames().cmdOk_Click();
+    session.pressOk();
     EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
     EXPECT_EQ(onDisk(), shown(row.before));
     for (const auto& n : row.before) EXPECT_EQ(bytesShownAs(n), bytesOf(n)) << n;

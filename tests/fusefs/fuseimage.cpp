@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -22,15 +20,8 @@ namespace {
 
 constexpr off_t kImageBytes = 8 << 20;
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 [[noreturn]] void fail(const std::string& what, const std::string& log) {
-  throw std::runtime_error(what + ": " + contents(log));
+  throw std::runtime_error(what + ": " + readFile(log));
 }
 
 dev_t deviceOf(const std::string& path) {

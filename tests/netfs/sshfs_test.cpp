@@ -43,7 +43,7 @@ std::string methodName(RenameMethod method) {
 
 std::string outcome(int err) { return err == 0 ? "done" : std::strerror(err); }
 
-class Sshfs : public ::testing::Test {
+class Sshfs : public CoreFixture {
  protected:
   void SetUp() override {
     if (const std::string why = SshfsMount::whyUnavailable(); !why.empty()) {
@@ -54,8 +54,6 @@ class Sshfs : public ::testing::Test {
     served = share->exportDir() + "/batch";
     ASSERT_EQ(::mkdir(batch.c_str(), 0755), 0) << std::strerror(errno);
     ASSERT_TRUE(fileExists(served)) << "the directory made through the mount reached the server";
-    windows.dir = home.path();
-    core.Form_Load();
   }
 
   static std::string bytesOf(const std::string& name) {
@@ -80,29 +78,21 @@ class Sshfs : public ::testing::Test {
   }
 
   // Runs `lines` as one batch through the confirmation window's OK.
-  void runBatch(const Lines& lines) {
-    writeFile(home / "renlist", crlf(lines));
-    core.state().path = batch + "/";
-    core.frmShownames().cmdOk_Click();
-  }
+  void runBatch(const Lines& lines) { session.runBatch(batch, lines); }
   // UNDO answered Yes and its confirmation window's OK.
   void undo() {
     if (core.unnameLoaded()) core.frmUnname().cmdOk_Click();
     core.cmdUndo_Click();
     ASSERT_TRUE(core.shownamesLoaded());
-    core.frmShownames().cmdOk_Click();
+    session.pressOk();
   }
   std::string unnameable() const {
     return fileExists(home / "unnameable") ? readFile(home / "unnameable") : "";
   }
 
-  TempDir home;
   std::optional<SshfsMount> share;
   std::string batch;
   std::string served;
-  FakeWindows windows;
-  PosixFileOps files;
-  MainForm core{windows, windows, windows, files};
 };
 
 // A renumbering chain among the renames: 2.txt has to move before 1.txt takes its name, and

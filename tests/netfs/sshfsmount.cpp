@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "testfiles.h"
+
 namespace quorbix::test {
 
 namespace {
@@ -54,25 +56,6 @@ std::string findProgram(const std::string& name) {
   return {};
 }
 
-// Starts argv[0] (a full path), its output appended to `log`, its input /dev/null.
-pid_t spawn(const std::vector<std::string>& argv, const std::string& log) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  // Only calls that are safe after fork from here on.
-  int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (out >= 0) {
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-  }
-  int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (null >= 0) ::dup2(null, 0);
-  ::execv(args[0], args.data());
-  ::_exit(127);
-}
-
 // Whether `pid` ended within `bound`; its wait status in `status`.
 bool waitEnd(pid_t pid, seconds bound, int& status) {
   const auto deadline = Clock::now() + bound;
@@ -82,17 +65,6 @@ bool waitEnd(pid_t pid, seconds bound, int& status) {
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kPollStep);
   }
-}
-
-// Runs a program to its end. Its exit status, or -1.
-int run(const std::vector<std::string>& argv, const std::string& log) {
-  const pid_t pid = spawn(argv, log);
-  if (pid < 0) return -1;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Asks a child of ours to end, and makes it end if it does not.
@@ -107,13 +79,6 @@ void terminate(pid_t& pid) noexcept {
   pid = -1;
 }
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void writeText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::trunc);
   out << text;
@@ -121,7 +86,7 @@ void writeText(const std::string& path, const std::string& text) {
 }
 
 [[noreturn]] void fail(const std::string& what, const std::string& log) {
-  throw std::runtime_error(what + "; " + log + " says:\n" + contents(log));
+  throw std::runtime_error(what + "; " + log + " says:\n" + readFile(log));
 }
 
 dev_t deviceOf(const std::string& path) {
@@ -230,13 +195,14 @@ void SshfsMount::startSshd() {
   const std::string keygen = findProgram("ssh-keygen");
   const std::string log = dir_ + "/ssh-keygen.log";
   for (const char* key : {"host_key", "user_key"}) {
-    if (run({keygen, "-q", "-t", "ed25519", "-N", "", "-C", "quorbix-test", "-f", dir_ + "/" + key},
+    if (runTool(
+            {keygen, "-q", "-t", "ed25519", "-N", "", "-C", "quorbix-test", "-f", dir_ + "/" + key},
             log) != 0) {
       fail(std::string("Making the key ") + key, log);
     }
   }
   // The user key may do nothing but what sshfs needs: the sftp subsystem.
-  writeText(dir_ + "/authorized_keys", "restrict " + contents(dir_ + "/user_key.pub"));
+  writeText(dir_ + "/authorized_keys", "restrict " + readFile(dir_ + "/user_key.pub"));
 
   // sshd refuses to start as root without its privilege separation directory, which the
   // system makes only when it runs the packaged service. It is left in place afterwards.
@@ -268,7 +234,7 @@ void SshfsMount::startSshd() {
     writeText(config, text);
     ::unlink(pidFile.c_str());
     ::unlink(sshdLog.c_str());
-    sshd_ = spawn({kSshd, "-D", "-f", config, "-e"}, sshdLog);
+    sshd_ = startTool({kSshd, "-D", "-f", config, "-e"}, sshdLog);
     if (sshd_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
 
     // sshd writes its pid file once it listens: then the port is its own, not another's.
@@ -279,13 +245,13 @@ void SshfsMount::startSshd() {
       if (::waitpid(sshd_, &status, WNOHANG) == sshd_) {
         sshd_ = -1;
         if (attempt < kPortAttempts &&
-            contents(sshdLog).find("Address already in use") != std::string::npos) {
+            readFile(sshdLog).find("Address already in use") != std::string::npos) {
           break;
         }
         fail(std::string(kSshd) + " ended before it listened on port " + std::to_string(port_),
              sshdLog);
       }
-      ready = std::atoi(contents(pidFile).c_str()) == sshd_ && accepts(port_);
+      ready = std::atoi(readFile(pidFile).c_str()) == sshd_ && accepts(port_);
       if (ready) break;
       if (Clock::now() >= deadline) {
         fail(std::string(kSshd) + " did not accept connections on 127.0.0.1 port " +
@@ -302,13 +268,13 @@ void SshfsMount::mount() {
   const std::string log = dir_ + "/sshfs.log";
   // In the foreground, as a child of ours, so that it is ours to stop. The user's own ssh
   // configuration, agent and known hosts play no part.
-  sshfs_ = spawn({findProgram("sshfs"), "-f", "-F", "/dev/null", "-o",
-                  "IdentityFile=" + dir_ + "/user_key" +
-                      ",IdentitiesOnly=yes,BatchMode=yes,StrictHostKeyChecking=no"
-                      ",UserKnownHostsFile=/dev/null,port=" +
-                      std::to_string(port_),
-                  user_ + "@127.0.0.1:" + exportDir_, mountPoint_},
-                 log);
+  sshfs_ = startTool({findProgram("sshfs"), "-f", "-F", "/dev/null", "-o",
+                      "IdentityFile=" + dir_ + "/user_key" +
+                          ",IdentitiesOnly=yes,BatchMode=yes,StrictHostKeyChecking=no"
+                          ",UserKnownHostsFile=/dev/null,port=" +
+                          std::to_string(port_),
+                      user_ + "@127.0.0.1:" + exportDir_, mountPoint_},
+                     log);
   if (sshfs_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   const dev_t local = deviceOf(dir_);
   const auto deadline = Clock::now() + kStartBound;
@@ -336,9 +302,9 @@ void SshfsMount::stop() noexcept {
     // Unmounting ends sshfs, which runs in the foreground.
     for (const char* tool : {"fusermount3", "fusermount"}) {
       const std::string path = findProgram(tool);
-      if (!path.empty() && run({path, "-u", mountPoint_}, log) == 0) break;
+      if (!path.empty() && runTool({path, "-u", mountPoint_}, log) == 0) break;
     }
-    if (mounted() && root) (void)run({findProgram("umount"), mountPoint_}, log);
+    if (mounted() && root) (void)runTool({findProgram("umount"), mountPoint_}, log);
   }
   int status = 0;
   if (sshfs_ > 0 && waitEnd(sshfs_, kStopBound, status)) sshfs_ = -1;
@@ -346,11 +312,11 @@ void SshfsMount::stop() noexcept {
   if (mounted()) {
     // Something still holds the file system: detached, so that the directory can go.
     if (root) {
-      (void)run({findProgram("umount"), "-l", mountPoint_}, log);
+      (void)runTool({findProgram("umount"), "-l", mountPoint_}, log);
     } else {
       for (const char* tool : {"fusermount3", "fusermount"}) {
         const std::string path = findProgram(tool);
-        if (!path.empty() && run({path, "-uz", mountPoint_}, log) == 0) break;
+        if (!path.empty() && runTool({path, "-uz", mountPoint_}, log) == 0) break;
       }
     }
   }

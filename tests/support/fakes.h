@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dialogs.h"
-#include "posixfileops.h"
+#include "hookedfileops.h"
 #include "shownamesform.h"
 #include "unnameform.h"
 #include "views.h"
@@ -154,22 +154,10 @@ class FakeWindows : public FakeMainView, public FakeDialogs, public FakeWindowFa
 };
 
 // The real file system, recording the result of every rename the OK command asks for.
-class RecordingFileOps : public PosixFileOps {
+class RecordingFileOps : public HookedFileOps {
  public:
-  std::unique_ptr<BatchDir> openBatchDir(const std::string& dir) override {
-    struct Recording : BatchDir {
-      std::unique_ptr<BatchDir> real;
-      std::vector<int>* results;
-      int rename(const std::string& oldName, const std::string& newName) override {
-        int e = real->rename(oldName, newName);
-        results->push_back(e);
-        return e;
-      }
-    };
-    auto d = std::make_unique<Recording>();
-    d->real = PosixFileOps::openBatchDir(dir);
-    d->results = &renameResults;
-    return d;
+  RecordingFileOps() {
+    afterRename = [this](const std::string&, int result) { renameResults.push_back(result); };
   }
   std::vector<int> renameResults;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,11 +22,14 @@
 
 namespace quorbix::test {
 
-TempDir::TempDir() {
-  std::string base = std::filesystem::temp_directory_path().string() + "/quorbix-test-XXXXXX";
-  std::vector<char> buf(base.begin(), base.end());
+TempDir::TempDir(std::string_view tag) {
+  const std::string pattern =
+      std::filesystem::temp_directory_path().string() + "/quorbix-" + std::string(tag) + "-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
-  if (::mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  if (::mkdtemp(buf.data()) == nullptr) {
+    throw std::runtime_error("Creating " + pattern + ": " + std::strerror(errno));
+  }
   path_ = buf.data();
   previousCwd_ = std::filesystem::current_path().string();
   std::filesystem::current_path(path_);
@@ -86,27 +90,30 @@ std::vector<std::string> splitLines(std::string_view bytes) {
   return lines;
 }
 
-int runTool(const std::vector<std::string>& argv, const std::string& log) {
+pid_t startTool(const std::vector<std::string>& argv, const std::string& log) {
   // The tools that make file systems live in the system's sbin, which a user's PATH may lack.
   const char* path = std::getenv("PATH");
   std::string searched = std::string(path ? path : "/usr/bin:/bin") + ":/usr/sbin:/sbin";
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (out >= 0) {
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-    }
-    int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (null >= 0) ::dup2(null, 0);
-    ::setenv("PATH", searched.c_str(), 1);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (out >= 0) {
+    ::dup2(out, 1);
+    ::dup2(out, 2);
   }
+  int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (null >= 0) ::dup2(null, 0);
+  ::setenv("PATH", searched.c_str(), 1);
+  ::execvp(args[0], args.data());
+  ::_exit(127);
+}
+
+int runTool(const std::vector<std::string>& argv, const std::string& log) {
+  const pid_t pid = startTool(argv, log);
+  if (pid < 0) return -1;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;

@@ -1,29 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Files for tests: a fresh temporary directory, and reading and writing whole files.
+// Files for tests: directories, a fresh temporary one among them, whole files read and
+// written, and the tools that make and mount file systems run.
 #pragma once
+
+#include <sys/types.h>
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorbix::test {
 
-// A fresh directory under the system's temporary directory, made the current directory
-// while it lives (the working files live in the current directory) and removed afterwards.
-class TempDir {
+// A directory by its path, naming what it holds with "/".
+class Dir {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+  explicit Dir(std::string path = {}) : path_(std::move(path)) {}
   const std::string& path() const { return path_; }
   // The directory with its trailing "/".
   std::string dir() const { return path_ + "/"; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
- private:
+ protected:
   std::string path_;
+};
+
+// A fresh directory "quorbix-TAG-XXXXXX" under the system's temporary directory, made the
+// current directory while it lives (the working files live in the current directory) and
+// removed with everything in it afterwards, when the directory current before is current
+// again. Throws std::runtime_error when it cannot be made or entered.
+class TempDir : public Dir {
+ public:
+  explicit TempDir(std::string_view tag = "test");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+ private:
   std::string previousCwd_;
 };
 
@@ -43,8 +57,10 @@ std::vector<std::string> splitLines(std::string_view bytes);
 // returns what `body` returned, or why the child could not run it.
 std::string asNobody(const std::function<std::string()>& body);
 
-// Runs a tool and waits for it, its output appended to `log`; the system's sbin is searched
-// too, which a user's PATH may lack. The exit status, or -1.
+// Starts a tool, its output appended to `log` and its input /dev/null; the system's sbin is
+// searched too, which a user's PATH may lack. The child's process id, or -1.
+pid_t startTool(const std::vector<std::string>& argv, const std::string& log);
+// Runs a tool as startTool does and waits for it to end. Its exit status, or -1.
 int runTool(const std::vector<std::string>& argv, const std::string& log);
 
 }  // namespace quorbix::test

@@ -31,7 +31,7 @@ namespace {
 struct Session : quorbix::uitest::Session {
   Session() {
     QDir(path()).mkdir(QStringLiteral("Photos"));
-    core.state().path = batchDir().toStdString();
+    core.setBatchDir(batchDir().toStdString());
   }
 
   QString batchDir() const { return file(QStringLiteral("Photos/")); }
@@ -276,7 +276,7 @@ void TestFrmShownames::directoryLabel() {
   QFETCH(QString, path);
   QFETCH(QString, shown);
 
-  session->core.state().path = path.toStdString();
+  session->core.setBatchDir(path.toStdString());
   frmShownames* window = session->open(QByteArray());
   auto* label = child<QLabel>(window, "Label3");
   QCOMPARE(label->text(), shown);

@@ -179,7 +179,7 @@ struct Session {
   Session() {
     view.log = &log;
     core.Form_Load();
-    core.state().path = tmp.dir();
+    core.setBatchDir(tmp.dir());
     owner.setGeometry(100, 80, 600, 450);
     owner.show();
   }
