@@ -17,9 +17,9 @@ class UnnameForm;
 
 // The secondary windows as their forms use them: each unloads its own window, and the
 // confirmation window hands the failures of its batch to the failure window and shows it.
-class SecondaryWindows {
+class SecondaryForms {
  public:
-  virtual ~SecondaryWindows() = default;
+  virtual ~SecondaryForms() = default;
   virtual void unloadShownames() = 0;
   // The failure window: loaded (hidden) on first reference.
   virtual UnnameForm& frmUnname() = 0;
@@ -32,7 +32,7 @@ struct Context {
   FileOps& files;
   Dialogs& dialogs;
   MainView& main;
-  SecondaryWindows& forms;
+  SecondaryForms& forms;
   // The copy of "readme.txt" installed with the program.
   std::string installedReadme;
   // The folder of the undo history; empty keeps none.

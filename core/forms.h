@@ -8,7 +8,7 @@
 
 namespace quorbix {
 
-class Forms final : public SecondaryWindows {
+class Forms final : public SecondaryForms {
  public:
   Forms(WindowFactory& factory, Context& context) : factory_(factory), context_(context) {}
 
