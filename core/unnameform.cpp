@@ -3,6 +3,7 @@
 
 #include "fileerror.h"
 #include "help.h"
+#include "names.h"
 #include "texts.h"
 
 namespace quorbix {
@@ -22,7 +23,7 @@ void UnnameForm::cmdSave_Click() {
   // target cannot empty it.
   std::vector<std::string> lines;
   {
-    auto unnameable = files.openRead(std::string(text::kUnnameable));
+    auto unnameable = files.openRead(text::kUnnameable);
     std::string line;
     while (unnameable->next(line)) lines.push_back(std::move(line));
   }
@@ -32,17 +33,17 @@ void UnnameForm::cmdSave_Click() {
   try {
     files.writeWholeFile(chosen, lines);
   } catch (const FileError& e) {
-    context_.dialogs.messageBox(std::string(text::kSaveListFailed) + e.what() +
-                                    std::string(text::kCr) + std::string(text::kNothingChanged),
-                                std::string(text::kTitleOops), Buttons::Ok);
+    context_.dialogs.messageBox(
+        joined({text::kSaveListFailed, e.what(), text::kCr, text::kNothingChanged}),
+        text::kTitleOops, Buttons::Ok);
     return;
   }
-  context_.dialogs.messageBox(std::string(text::kDataSavedTo) + chosen,
-                              std::string(text::kTitleSaved), Buttons::Ok);
+  context_.dialogs.messageBox(joined({text::kDataSavedTo, chosen}), text::kTitleSaved,
+                              Buttons::Ok);
 }
 
 void UnnameForm::cmdOk_Click() {
-  context_.files.remove(std::string(text::kUnnameable));  // a missing file is passed over
+  context_.files.remove(text::kUnnameable);  // a missing file is passed over
   context_.forms.unloadUnname();
 }
 
