@@ -25,8 +25,11 @@ xsession_start() {
   prog_pid=
   trap xsession_cleanup EXIT
 
-  # Xvfb picks a free display and writes its number once it accepts connections.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # Xvfb picks a free display and writes its number once it accepts connections. -noreset
+  # keeps it from resetting when its last client goes, which refuses connections for a moment:
+  # the program is started again after it ended.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+    3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   wait_for "Xvfb to start" test -s "$work/display"
   export DISPLAY=":$(head -n1 "$work/display")"
@@ -67,11 +70,16 @@ wait_for() {
 }
 
 # Finds a top-level window by its exact title, waiting up to 30 s, and gives it the focus.
+# Each search is a fresh xdotool: one that meets a window closing under it (another dialog
+# going away) dies of X's BadWindow error, so it is simply asked again.
 focus_window() {
-  local title=$1 wid
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n1) ||
-    fail "window \"$title\" did not appear"
-  xdotool windowfocus --sync "$wid"
+  local title=$1 wid= i
+  for i in $(seq 300); do
+    wid=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1) || wid=
+    [ -n "$wid" ] && timeout 5 xdotool windowfocus --sync "$wid" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "window \"$title\" did not appear"
 }
 
 # Starts the program in the directory given first, the rest its command line, its output in
