@@ -7,7 +7,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "corefixture.h"
+#include "inchild.h"
 #include "workhome.h"
 
 namespace quorbix::test {
@@ -58,15 +58,7 @@ TEST(WorkHomeSpace, FullDiskIsRefusedAtStart) {
     TempDir dir;
     const std::string disk = dir / "disk";
     ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      writeFile(dir / "said", claimOnTmpfs(disk, row.fill));
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    const std::string said = readFile(dir / "said");
+    const std::string said = inChild(dir.path(), [&] { return claimOnTmpfs(disk, row.fill); });
     if (said.starts_with("skip: ")) GTEST_SKIP() << said;
     EXPECT_EQ(said, row.said);
   }
