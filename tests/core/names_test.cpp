@@ -260,6 +260,11 @@ TEST(UndoFileName, UpperCasesTheFileNamePartOnly) {
       {"/tmp/batch.txt", "/tmp/BATCH.TXT.und"},
       {"/home/Ann/Photos/trip", "/home/Ann/Photos/TRIP.und"},
       {"/tmp/ümlaut", "/tmp/üMLAUT.und"},
+      // A name without a folder: the whole name is the file's part.
+      {"batch", "BATCH.und"},
+      {"b", "B.und"},
+      {"trip.und", "TRIP.UND"},
+      {"/batch", "/BATCH.und"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.chosen);
