@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -391,6 +392,30 @@ TEST_F(Undo, SaveUndoMakesItsFileWithTheModeTheUmaskLeaves) {
     ::umask(before);
     EXPECT_EQ(modeOf(undoFileName(chosen)), row.mode);
   }
+}
+
+// Temporary files that an earlier save of this process left behind (a crash between writing
+// and renaming) do not stop the next save: it steps past the names they hold, and leaves
+// them alone.
+TEST_F(Undo, SaveStepsPastTemporaryFilesLeftBehind) {
+  renameBatch();
+  const std::string folder = home / "leftovers";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  Lines left;
+  for (int i = 0; i < 50; ++i) {
+    left.push_back(".quorbix-save-" + std::to_string(::getpid()) + "-" + std::to_string(i));
+    writeFile(folder + "/" + left.back(), "left\r\n");
+  }
+  windows.dialogAnswers = {folder + "/batch"};
+  core.cmdSaveUndo_Click();
+  EXPECT_TRUE(windows.boxes.empty()) << windows.boxes.front().prompt;
+  EXPECT_EQ(readFile(folder + "/BATCH.und"),
+            crlf({photos + "/", "pic1.jpg > a.jpg", "pic2.jpg > b.jpg"}));
+  Lines expected = left;
+  expected.push_back("BATCH.und");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listDir(folder), expected);
+  for (const std::string& name : left) EXPECT_EQ(readFile(folder + "/" + name), "left\r\n");
 }
 
 // A save that cannot take its name (a folder is there) is told; the folder stays as it was
