@@ -9,7 +9,6 @@
 #include "shownamesform.h"
 #include "texts.h"
 #include "undofile.h"
-#include "unnameform.h"
 
 namespace quorbix {
 

@@ -41,8 +41,6 @@ using quorbix::ui::twips;
 
 namespace {
 
-QString qtext(std::string_view s) { return toQt(std::string(s)); }
-
 // A control's accessible name: its caption without the access-key marker.
 QString plainCaption(const QString& caption) {
   QString plain = caption;
@@ -105,7 +103,7 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
       files_(homeless_ ? static_cast<quorbix::FileOps&>(*homeless_) : posix_),
       core_(*this, windows_, *this, files_) {
   setObjectName(QStringLiteral("frmMain"));
-  setWindowTitle(qtext(quorbix::text::kTitleProgram));
+  setWindowTitle(toQt(quorbix::text::kTitleProgram));
   setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
   setFixedSize(twips(4770), twips(3360));
   buildControls();
