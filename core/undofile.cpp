@@ -31,9 +31,12 @@ UndoFile parseUndoFile(std::string_view bytes) {
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const auto rest = bytes.substr(pos);
-    const auto length =
-        static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), isLineEnd) - rest.begin());
     const std::size_t most = views.empty() ? kUndoMostDirLineBytes : kUndoMostEntryLineBytes;
+    // A line end is looked for no further than one byte past the longest line, so a file of
+    // one huge line is refused without going through all of it.
+    const auto reach = rest.substr(0, most + 1);
+    const auto length = static_cast<std::size_t>(
+        std::find_if(reach.begin(), reach.end(), isLineEnd) - reach.begin());
     if (length > most) {
       return refused(joined({text::kUndoLineTooLongStart, std::to_string(views.size() + 1),
                              text::kUndoLineTooLongEnd}));

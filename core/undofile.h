@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An undo file as Undo Previous reads it: its bytes taken apart into lines, and refused when
-// no batch could have written them. A batch has at most 32767 files, each name at most
-// 255 bytes (NAME_MAX) and its directory at most 4096 (PATH_MAX), so an undo file has a
-// largest size and a longest line; a file beyond them is the wrong file, and is refused
-// before a line of it is kept.
+// no batch could have written them. A batch has at most 32767 files and its directory at most
+// 4096 bytes (PATH_MAX). Its names are longest not on the Linux file systems, which take
+// 255 bytes (NAME_MAX), but on FAT, exFAT and NTFS, which count a name in UTF-16 units, 255
+// of them: a unit is up to three bytes of UTF-8, and a character of four bytes takes two units,
+// so a name there is up to 765 bytes, and an undo line of two such names over 1500. Every undo
+// file the program writes, saved or in the history, stays within the largest size and the
+// longest lines that follow; a file beyond them is the wrong file, and is refused before a line
+// of it is kept.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +18,10 @@
 namespace quorbix {
 
 inline constexpr std::size_t kUndoMostEntries = 32767;
-inline constexpr std::size_t kUndoMostNameBytes = 255;
+// The most UTF-16 units of a name, and the most bytes of UTF-8 one of them takes.
+inline constexpr std::size_t kUndoMostNameUnits = 255;
+inline constexpr std::size_t kUndoMostUnitBytes = 3;
+inline constexpr std::size_t kUndoMostNameBytes = kUndoMostNameUnits * kUndoMostUnitBytes;
 // The first line: the batch directory.
 inline constexpr std::size_t kUndoMostDirLineBytes = 4096;
 // Every other line: a new name, " > " and an old name.

@@ -119,8 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file += rest;
   } else if (mode >= 0xE6 && mode <= 0xE8) {
     const std::size_t target = kUndoMostFileBytes - 1 + (mode - 0xE6);
-    const std::string filler = rest.empty() ? std::string("x") : rest;
+    // The filler repeated, appended in runs of 64 KiB or more: a file of some 50 MB made a
+    // byte at a time would take most of the fuzzer's time.
+    std::string filler = rest.empty() ? std::string("x") : rest;
+    while (filler.size() < (std::size_t{1} << 16)) filler += filler;
     file = dirLines[0] + "\r\n";
+    file.reserve(target + filler.size());
     while (file.size() < target) file += filler;
     file.resize(target);
   } else if (mode == 0xE9) {

@@ -464,7 +464,8 @@ TEST_F(Undo, UndoPreviousRefusesWhatNoBatchCanHaveWritten) {
   const std::string huge = home / "huge.und";
   writeLongLine(huge, photos + "/\r\n", std::size_t{100} << 20);
   ASSERT_FALSE(HasFatalFailure());
-  writeFile(home / "longentry.und", photos + "/\r\n" + std::string(514, 'n') + "\r\n");
+  writeFile(home / "longentry.und",
+            photos + "/\r\n" + std::string(kUndoMostEntryLineBytes + 1, 'n') + "\r\n");
   writeFile(home / "longdir.und", "/" + std::string(4096, 'd') + "\r\nb > a\r\n");
   std::string many = photos + "/\r\n";
   for (std::size_t i = 0; i <= kUndoMostEntries; ++i) many += "b > a\r\n";

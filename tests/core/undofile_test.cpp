@@ -27,13 +27,19 @@ std::string entryOf(std::size_t bytes) {
   return line;
 }
 
+// Names of 255 UTF-16 units of three bytes each, as FAT, exFAT and NTFS hold them.
 TEST(UndoFileBounds, AreThoseOfTheLargestBatch) {
-  EXPECT_EQ(kUndoMostEntryLineBytes, 255u + 3u + 255u);
-  EXPECT_EQ(kUndoMostFileBytes, 3u + 4096u + 2u + 32767u * (255u + 3u + 255u + 2u));
+  EXPECT_EQ(kUndoMostNameBytes, 765u);
+  EXPECT_EQ(kUndoMostEntryLineBytes, 765u + 3u + 765u);
+  EXPECT_EQ(kUndoMostFileBytes, 3u + 4096u + 2u + 32767u * (765u + 3u + 765u + 2u));
 }
 
 TEST(UndoFileParse, LinesMarksAndProblems) {
   const std::string dir4096(4096, 'd');
+  // U+20AC: one UTF-16 unit in three bytes.
+  std::string euros255;
+  for (int i = 0; i < 255; ++i) euros255 += "\xE2\x82\xAC";
+  const std::string longestNames = euros255 + " > " + euros255;
   struct Row {
     const char* name;
     std::string bytes;
@@ -74,10 +80,24 @@ TEST(UndoFileParse, LinesMarksAndProblems) {
        ""},
       {"directory line of 4097 bytes", dir4096 + "d\r\n", {}, false, lineTooLong(1)},
       {"directory line of 4097 bytes without a line end", dir4096 + "d", {}, false, lineTooLong(1)},
-      {"entry of 513 bytes", "/p/\r\n" + entryOf(513) + "\r\n", {"/p/", entryOf(513)}, false, ""},
-      {"entry of 514 bytes", "/p/\r\n" + entryOf(514) + "\r\n", {}, false, lineTooLong(2)},
+      {"entry of 1533 bytes",
+       "/p/\r\n" + entryOf(1533) + "\r\n",
+       {"/p/", entryOf(1533)},
+       false,
+       ""},
+      {"entry of 1533 bytes without a line end",
+       "/p/\r\n" + entryOf(1533),
+       {"/p/", entryOf(1533)},
+       true,
+       ""},
+      {"entry of 1534 bytes", "/p/\r\n" + entryOf(1534) + "\r\n", {}, false, lineTooLong(2)},
+      {"two names of 255 three-byte characters",
+       "/p/\r\n" + longestNames + "\r\n",
+       {"/p/", longestNames},
+       false,
+       ""},
       {"a long entry after good ones",
-       "/p/\r\nb > a\r\nd > c\r\n" + entryOf(600),
+       "/p/\r\nb > a\r\nd > c\r\n" + entryOf(1600),
        {},
        false,
        lineTooLong(4)},
