@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "batchrun.h"
 #include "bench_support.h"
 #include "mainform.h"
 #include "posixfileops.h"
@@ -99,19 +100,22 @@ void coreRun(const Dir& home, Times& times) {
   makeBatchDir(batch, 'f', kFiles, false);
   writeBatchList(home / "renlist", 'f', 'g', kFiles);
   PosixFileOps files;
-  // The batch as OK runs it, with its undo history beside the journal.
-  const BatchPlaces places{batch + "/", home.path(), home / "history"};
+  // The batch as OK runs it, with its undo history beside the journal. Its plan is made when
+  // the confirmation window loads, outside the timing, as it is outside OK.
+  const BatchPlaces places{home.path(), home / "history"};
+  BatchPlan plan = test::planOfRenlist(files, batch);
 
   settle(batch);
   BatchOutcome outcome;
-  times.ok.push_back(seconds([&] { outcome = runBatch(files, places); }));
+  times.ok.push_back(seconds([&] { outcome = runBatch(files, plan, places); }));
   expectClean(outcome, "the OK batch");
   expectJournal(home / "undolist", kFiles);
 
   // What UNDO does before its confirmation window: the journal becomes the batch.
   std::filesystem::rename(home / "undolist", home / "renlist");
+  plan = test::planOfRenlist(files, batch, BatchKind::kUndo);
   settle(batch);
-  times.undo.push_back(seconds([&] { outcome = runBatch(files, places); }));
+  times.undo.push_back(seconds([&] { outcome = runBatch(files, plan, places); }));
   expectClean(outcome, "the undo batch");
   expectJournal(home / "undolist", kFiles);
   removeTree(batch);

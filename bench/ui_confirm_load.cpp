@@ -124,11 +124,11 @@ std::pair<double, double> medianMarkedAndUnmarked(BenchMain& owner, quorbix::Mai
   core.showrenlist();
   auto listOnce = [&](bool marked) {
     const auto start = std::chrono::steady_clock::now();
-    std::vector<std::string> read;
+    quorbix::BatchPlan plan{dir, quorbix::BatchKind::kOrdinary, {}, {}, {}};
     auto renlist = files.openRead("renlist");
     std::string line;
-    while (renlist->next(line)) read.push_back(line);
-    quorbix::listConfirmation(*owner.window(), read, marked ? &dir : nullptr);
+    while (renlist->next(line)) plan.lines.push_back(line);
+    quorbix::listConfirmation(*owner.window(), plan, marked);
     QCoreApplication::processEvents();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };

@@ -3,13 +3,10 @@
 
 #include <ctime>
 #include <memory>
-#include <optional>
-#include <unordered_set>
 
-#include "batchorder.h"
 #include "fileerror.h"
-#include "foresight.h"
 #include "names.h"
+#include "rulestep.h"
 #include "stop.h"
 #include "texts.h"
 
@@ -22,8 +19,8 @@ namespace {
 // for the user to hear of after the batch, which itself goes on exactly as without it.
 class HistoryWriter {
  public:
-  HistoryWriter(FileOps& files, const BatchPlaces& places)
-      : files_(files), places_(places), started_(std::time(nullptr)) {}
+  HistoryWriter(FileOps& files, const std::string& dir, const BatchPlaces& places)
+      : files_(files), dir_(dir), places_(places), started_(std::time(nullptr)) {}
 
   void append(std::string_view line) {
     if (!ready()) return;
@@ -56,7 +53,7 @@ class HistoryWriter {
     if (file_) return true;
     if (!problem_.empty() || places_.historyDir.empty()) return false;
     try {
-      file_ = files_.openHistory(places_.historyDir, places_.dir, started_);
+      file_ = files_.openHistory(places_.historyDir, dir_, started_);
     } catch (const FileError& e) {
       problem_ = e.what();
     }
@@ -72,6 +69,7 @@ class HistoryWriter {
   }
 
   FileOps& files_;
+  const std::string& dir_;
   const BatchPlaces& places_;
   std::time_t started_;
   std::unique_ptr<HistoryFile> file_;
@@ -80,18 +78,13 @@ class HistoryWriter {
 
 }  // namespace
 
-BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
+BatchOutcome runBatch(FileOps& files, const BatchPlan& plan, const BatchPlaces& places) {
   BatchOutcome outcome;
   const std::string unnameable(text::kUnnameable);
-  // The new names this batch has given, so a name taken by an earlier entry says so. They
-  // view the lines of "renlist", which the batch keeps to its end.
-  std::unordered_set<std::string_view> given;
-  std::string_view curline;
-  std::string_view newname;
-  auto failure = [&](int code) {
-    BatchFailure f{std::string(curline),
-                   failureReason(curline, code, code == EEXIST && given.count(newname) != 0), true};
-    if (int e = files.appendLine(unnameable, curline)) {
+  auto failure = [&](std::uint32_t entry, const Outcome& how) {
+    const std::string& line = plan.lines[entry];
+    BatchFailure f{entry, line, how, failureReason(line, how), true};
+    if (int e = files.appendLine(unnameable, line)) {
       f.recorded = false;
       outcome.unrecordedErrno = e;
     }
@@ -99,70 +92,42 @@ BatchOutcome runBatch(FileOps& files, const BatchPlaces& places) {
     ++outcome.failed;
   };
 
-  std::vector<std::string> lines;
-  {
-    auto renlist = files.openRead(text::kRenlist);
-    std::string line;
-    while (renlist->next(line)) lines.push_back(std::move(line));
-  }
-  std::vector<std::optional<NamePair>> pairs(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) pairs[i] = splitLine(lines[i]);
-  const std::vector<std::uint32_t> order = batchOrder(pairs);
-  given.reserve(lines.size());
-
+  RuleStep step(plan);
   auto undolist = files.openJournal(text::kUndolist);
-  auto dir = files.openBatchDir(places.dir);
-  HistoryWriter history(files, places);
+  auto dir = files.openBatchDir(plan.dir);
+  HistoryWriter history(files, plan.dir, places);
   std::string undoline, oldName, newName;
-  for (std::uint32_t i : order) {
+  for (std::uint32_t i : step.order()) {
     if (stopRequested()) {
       outcome.stopped = true;
       break;
     }
-    curline = lines[i];
-    const std::optional<NamePair>& pair = pairs[i];
-    // A new name that its undo line could not carry would split there elsewhere and so undo
-    // another file: such an entry (only an edited list or undo file can hold one) fails.
-    if (!pair) {
-      newname = {};
-      failure(kNotAPair);
+    if (Outcome refused = step.check(i)) {
+      failure(i, refused);
       continue;
     }
-    newname = pair->newName;
-    if (!isLineSafeName(newname)) {
-      failure(kNameNotAllowed);
-      continue;
-    }
-    // A file is renamed once per batch at most: under a name this batch has just given lies
-    // the file it renamed, not the one the list meant, and renaming it on would leave an undo
-    // journal that cannot bring it back.
-    oldName.assign(pair->oldName);
-    // An entry that keeps its name renames nothing, so it may name a file this batch gave.
-    if (pair->oldName != newname && given.count(pair->oldName) != 0) {
-      failure(kRenamedInBatch);
-      continue;
-    }
+    const NamePair& pair = *step.names().pair(i);
     // The undo line reaches the system before the rename is tried, so a crash at any instant
     // never leaves a renamed file without its undo line. An entry whose line cannot be
     // written is not renamed at all. The history's copy follows it, under the same rule.
-    undoline.assign(newname).append(text::kSeparator).append(pair->oldName);
+    undoline.assign(pair.newName).append(text::kSeparator).append(pair.oldName);
     if (int e = undolist->append(undoline)) {
-      failure(e);
+      failure(i, outcomeOfErrno(e));
       continue;
     }
     history.append(undoline);
-    newName.assign(newname);
+    oldName.assign(pair.oldName);
+    newName.assign(pair.newName);
     if (int e = dir->rename(oldName, newName)) {
       if (int back = undolist->dropLast()) {
         throw FileError(text::kOpTakingBackJournalLine,
                         joined({places.homepath, "/", text::kUndolist}), back);
       }
       history.dropLast();
-      failure(e);
+      failure(i, step.answeredErrno(i, e));
       continue;
     }
-    // A new name equal to the old one renames nothing: the file may still be renamed.
-    if (pair->oldName != newname) given.insert(newname);
+    step.renamed(i);
     ++outcome.done;
   }
   if (int e = undolist->sync()) {

@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A batch carried out: every line of "renlist" renamed in the batch directory, each success
-// journaled in "undolist" (and in the undo history) before its rename, each failure
-// appended to "unnameable". The windows only show the outcome it returns.
+// A batch carried out: every entry of its plan renamed in the batch directory, in the order
+// of the rule step, each success journaled in "undolist" (and in the undo history) before
+// its rename, each failure appended to "unnameable". The windows only show the outcome it
+// returns.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "batchplan.h"
 #include "fileops.h"
+#include "outcome.h"
 
 namespace quorbix {
 
-// Where a batch runs and what it keeps.
+// What a batch keeps, beside its directory.
 struct BatchPlaces {
-  // The batch directory as chosen, ending in "/": the renames are made here, and the undo
-  // files name it on their first line.
-  std::string dir;
   // The home of the working files, named in messages about them.
   std::string homepath;
   // The history folder; empty keeps no history.
@@ -23,9 +24,11 @@ struct BatchPlaces {
 };
 
 struct BatchFailure {
-  std::string line;      // the "renlist" line, as read
-  std::string reason;    // why it failed, in plain words
-  bool recorded = true;  // appended to "unnameable"
+  std::uint32_t entry = 0;  // the line's index in the plan
+  std::string line;         // the "renlist" line, as read
+  Outcome outcome;          // how it failed
+  std::string reason;       // the same in plain words
+  bool recorded = true;     // appended to "unnameable"
 };
 
 struct BatchOutcome {
@@ -43,9 +46,9 @@ struct BatchOutcome {
   std::string historyProblem;
 };
 
-// Carries out "renlist", a working file, in `places.dir`. Throws FileError when a working
-// file fails where no entry can take the failure (opening "renlist", making "undolist",
-// taking back or syncing its lines); the renames made until then keep their undo lines.
-BatchOutcome runBatch(FileOps& files, const BatchPlaces& places);
+// Carries out `plan`. Throws FileError when a working file fails where no entry can take the
+// failure (making "undolist", taking back or syncing its lines); the renames made until then
+// keep their undo lines.
+BatchOutcome runBatch(FileOps& files, const BatchPlan& plan, const BatchPlaces& places);
 
 }  // namespace quorbix

@@ -4,52 +4,53 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
-#include <unordered_map>
 
 namespace quorbix {
 
-std::vector<std::uint32_t> batchOrder(std::span<const std::optional<NamePair>> pairs) {
+std::vector<std::uint32_t> batchOrder(const BatchNames& names) {
   constexpr std::uint32_t kNone = UINT32_MAX;
-  const auto n = static_cast<std::uint32_t>(pairs.size());
+  const auto n = static_cast<std::uint32_t>(names.size());
   // The entry that moves each old name away; where two entries name the same old file, the
   // first is the one that moves it.
-  std::unordered_map<std::string_view, std::uint32_t> byOldName;
-  byOldName.reserve(n);
+  EntryIndex byOldName(names, EntryIndex::By::kOldName);
   // Names that can never be renamed tie no entry to another.
   auto plain = [&](std::uint32_t i) {
-    return pairs[i] && isPlainName(pairs[i]->oldName) && isPlainName(pairs[i]->newName);
+    const auto& pair = names.pair(i);
+    return pair && isPlainName(pair->oldName) && isPlainName(pair->newName);
   };
   // An entry whose new name equals its old one moves nothing, so it frees no name; it only
   // needs its file there. It waits for the entry that gives its name, if any (the undo of
   // "x > sub" after "sub > y" holds "sub > sub" only once "y > sub" has run); otherwise the
   // entry that moves its file away waits for it.
-  auto same = [&](std::uint32_t i) { return pairs[i]->oldName == pairs[i]->newName; };
+  // Where the directory ignores case, a rename that changes letter case alone is such an
+  // entry too: its file keeps its place under the name the drive compares.
+  auto same = [&](std::uint32_t i) { return names.oldKey(i) == names.newKey(i); };
   // Only a batch with such an entry needs to know who gives each name.
   bool anySame = false;
   for (std::uint32_t i = 0; i < n && !anySame; ++i) anySame = plain(i) && same(i);
-  std::unordered_map<std::string_view, std::uint32_t> byNewName;
-  if (anySame) byNewName.reserve(n);
+  EntryIndex byNewName(names, EntryIndex::By::kNewName);
   for (std::uint32_t i = 0; i < n; ++i) {
     if (!plain(i) || same(i)) continue;
-    byOldName.emplace(pairs[i]->oldName, i);
-    if (anySame) byNewName.emplace(pairs[i]->newName, i);
+    byOldName.add(i);
+    if (anySame) byNewName.add(i);
   }
   // The entry each entry waits for: the one whose old name is its new name.
   std::vector<std::uint32_t> waitsFor(n, kNone);
   for (std::uint32_t i = 0; i < n; ++i) {
     if (!plain(i) || same(i)) continue;
-    auto found = byOldName.find(pairs[i]->newName);
-    if (found != byOldName.end() && found->second != i) waitsFor[i] = found->second;
+    const std::uint32_t found = byOldName.find(names.newKey(i));
+    if (found != EntryIndex::kNone && found != i) waitsFor[i] = found;
   }
   // A same-name entry goes into the chain of the entry that moves its file away, right
   // before it, so each entry still waits for one other at most.
   for (std::uint32_t i = 0; anySame && i < n; ++i) {
     if (!plain(i) || !same(i)) continue;
-    if (auto giver = byNewName.find(pairs[i]->newName); giver != byNewName.end()) {
-      waitsFor[i] = giver->second;
-    } else if (auto mover = byOldName.find(pairs[i]->oldName); mover != byOldName.end()) {
-      waitsFor[i] = waitsFor[mover->second];
-      waitsFor[mover->second] = i;
+    if (const std::uint32_t giver = byNewName.find(names.newKey(i)); giver != EntryIndex::kNone) {
+      waitsFor[i] = giver;
+    } else if (const std::uint32_t mover = byOldName.find(names.oldKey(i));
+               mover != EntryIndex::kNone) {
+      waitsFor[i] = waitsFor[mover];
+      waitsFor[mover] = i;
     }
   }
 

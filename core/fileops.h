@@ -76,7 +76,7 @@ class HistoryFile : public Journal {
 class BatchDir {
  public:
   virtual ~BatchDir() = default;
-  // 0 on success, else the errno of the failure, or kCaseNotKept (foresight.h) for a
+  // 0 on success, else the errno of the failure, or kCaseNotKept (outcome.h) for a
   // case-only rename the file system reported done but did not make. A name that is empty,
   // ".", "..", or holds "/" or NUL is refused with EINVAL, so nothing is renamed outside the
   // directory.

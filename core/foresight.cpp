@@ -24,10 +24,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "batchorder.h"
 #include "dirnames.h"
 #include "mounts.h"
 #include "names.h"
+#include "rulestep.h"
 #include "texts.h"
 
 #ifndef EXFAT_SUPER_MAGIC
@@ -52,17 +52,23 @@ bool markedAsIgnoringCase(int dirfd) {
   return fs.f_type == MSDOS_SUPER_MAGIC || fs.f_type == EXFAT_SUPER_MAGIC;
 }
 
-// Looks up an entry under its name with the letter case changed: the same file under both
-// names means the directory ignores case. A second hard link can look the same, so only a
-// directory or a file with one link decides; otherwise the next name is tried.
-bool ignoresCase(int dirfd, const std::vector<std::string>& names) {
+// Asks the directory itself: an entry looked up under its name with the letter case changed.
+// Where the directory was listed, that name found although the listing does not hold it says
+// the directory ignores case, whatever file the answer carries (exfat-fuse numbers a file
+// anew under each spelling, so no inode tells), and the listing holding both spellings says
+// it heeds case. Where it could only be searched, only the same file under both names tells,
+// and a second hard link can look the same, so only a directory or a file with one link
+// decides; otherwise the next name is tried.
+bool ignoresCase(int dirfd, const std::vector<std::string>& names, bool listed) {
   for (const std::string& name : names) {
     std::string other = upperAscii(name);
     if (other == name) other = lowerAscii(name);
     if (other == name) continue;
+    if (listed && std::find(names.begin(), names.end(), other) != names.end()) return false;
     struct stat entry, flipped;
     if (::fstatat(dirfd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (::fstatat(dirfd, other.c_str(), &flipped, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (listed) return true;
     if (!sameFile(entry, flipped)) return false;
     if (S_ISDIR(entry.st_mode) || entry.st_nlink == 1) return true;
   }
@@ -97,119 +103,8 @@ int accessErrno(int dirfd, int mode) {
   return ::faccessat(dirfd, ".", mode, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-using CaseFold = DirSnapshot::CaseFold;
-using Why = Foreseen::Why;
-
-constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-// The code point of the UTF-8 sequence at `at`, which is moved past it; an invalid byte, a
-// sequence cut short, one too long for its value or a surrogate is kInvalid and moves by
-// one byte, so that each such byte stands for itself.
-char32_t nextCodePoint(std::string_view s, std::size_t& at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  }
-  std::size_t length = 0;
-  char32_t cp = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    ++at;
-    return kInvalid;
-  }
-  if (at + length > s.size() || byte(at + 1) < low || byte(at + 1) > high) {
-    ++at;
-    return kInvalid;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) {
-      ++at;
-      return kInvalid;
-    }
-    cp = (cp << 6) | (byte(at + i) & 0x3F);
-  }
-  at += length;
-  return cp;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-bool isAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The case mappings of all of Unicode, whatever the user's locale; none where the C library
-// lacks them, and then only ASCII letters fold.
-locale_t unicodeCase() {
-  static const locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-  return locale;
-}
-
-// `name` as a directory that ignores case compares it: each code point by its simple
-// upper-case mapping, as far as `fold` reaches.
-std::string foldCase(std::string_view name, CaseFold fold) {
-  if (isAscii(name) || fold == CaseFold::kAscii || unicodeCase() == locale_t{}) {
-    return upperAscii(name);
-  }
-  std::string folded;
-  folded.reserve(name.size());
-  for (std::size_t at = 0; at < name.size();) {
-    const std::size_t start = at;
-    char32_t cp = nextCodePoint(name, at);
-    if (cp == kInvalid) {
-      folded += name[start];
-      continue;
-    }
-    if (fold == CaseFold::kUnicode || cp <= 0xFFFF) {
-      cp = static_cast<char32_t>(::towupper_l(static_cast<wint_t>(cp), unicodeCase()));
-    }
-    appendUtf8(folded, cp);
-  }
-  return folded;
-}
-
-// The length of `name` in UTF-16 units, as FAT, exFAT and NTFS store it: a code point beyond
-// the Basic Multilingual Plane takes two, and a byte that is not UTF-8 counts as one.
-std::size_t utf16Units(std::string_view name) {
-  std::size_t units = 0;
-  for (std::size_t at = 0; at < name.size();) {
-    const char32_t cp = nextCodePoint(name, at);
-    units += cp != kInvalid && cp > 0xFFFF ? 2 : 1;
-  }
-  return units;
-}
+// The finer reasons of a failure whose errno says less.
+constexpr Outcome kTooLongUtf16{Failure::kTooLongUtf16, ENAMETOOLONG};
 
 bool overUtf16Limit(std::string_view name, const DirSnapshot& dir) {
   // A name of no more bytes than the limit has no more units either.
@@ -238,15 +133,12 @@ class NameTable {
   static constexpr std::uint8_t kLocked = 1;  // immutable or append-only
   static constexpr std::uint8_t kOthers = 2;  // someone else's
 
-  NameTable(bool ignoresCase, CaseFold caseFold, std::size_t size)
-      : fold_(ignoresCase), caseFold_(caseFold) {
+  NameTable(NameCase names, std::size_t size) : fold_(names.ignoresCase), caseFold_(names.fold) {
     std::size_t capacity = 16;
     while (capacity < 2 * size) capacity *= 2;
     places_.assign(capacity, Place{});
-    names_.reserve(size);
-    holders_.reserve(size);
-    spellings_.reserve(size);
-    marks_.reserve(size);
+    slots_.reserve(size);
+    if (fold_) spellings_.reserve(size);
   }
 
   // The slot of `name`, which must outlive the table.
@@ -258,42 +150,56 @@ class NameTable {
       name = folded;
     }
     // Open addressing over a table kept at most half full, eight bytes a place: a batch of
-    // tens of thousands of names is looked up with no allocation per name.
+    // tens of thousands of names is looked up with no allocation per name. What a slot holds
+    // lies together, so a look-up reaches it in one go.
     const std::size_t hash = std::hash<std::string_view>{}(name);
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     const std::size_t mask = places_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       Place& place = places_[at];
       if (place.slotPlusOne == 0) {
-        if (fold_) name = folded_.emplace_back(std::move(folded));  // a deque never moves it
-        names_.push_back(name);
-        holders_.push_back(kAbsent);
-        spellings_.push_back(spelling);
-        marks_.push_back(0);
-        place = {static_cast<std::uint32_t>(names_.size()), tag};
-        if (2 * names_.size() > places_.size()) grow();
-        return names_.size() - 1;
+        if (fold_) {
+          name = folded_.emplace_back(std::move(folded));  // a deque never moves it
+          spellings_.push_back(spelling);
+        }
+        slots_.push_back({name, kAbsent, 0});
+        place = {static_cast<std::uint32_t>(slots_.size()), tag};
+        if (2 * slots_.size() > places_.size()) grow();
+        return slots_.size() - 1;
       }
-      if (place.tag == tag && names_[place.slotPlusOne - 1] == name) return place.slotPlusOne - 1;
+      if (place.tag == tag && slots_[place.slotPlusOne - 1].name == name) {
+        return place.slotPlusOne - 1;
+      }
     }
   }
   // kAbsent, kBeforeBatch or the entry that gave the name.
-  int& holder(std::size_t slot) { return holders_[slot]; }
+  int& holder(std::size_t slot) { return slots_[slot].holder; }
   // The name as its holder spells it: as listed, or as the entry that gave it spelled it.
-  std::string_view& spelling(std::size_t slot) { return spellings_[slot]; }
-  std::uint8_t& marks(std::size_t slot) { return marks_[slot]; }
+  // Where case is heeded, that is the name itself.
+  std::string_view spelling(std::size_t slot) const {
+    return fold_ ? spellings_[slot] : slots_[slot].name;
+  }
+  void respell(std::size_t slot, std::string_view spelling) {
+    if (fold_) spellings_[slot] = spelling;
+  }
+  std::uint8_t& marks(std::size_t slot) { return slots_[slot].marks; }
 
  private:
   struct Place {
     std::uint32_t slotPlusOne = 0;  // 0: a free place
     std::uint32_t tag = 0;          // the high bits of the name's hash
   };
+  struct Slot {
+    std::string_view name;  // as the directory compares it
+    int holder;
+    std::uint8_t marks;
+  };
 
   void grow() {
     places_.assign(places_.size() * 2, Place{});
     const std::size_t mask = places_.size() - 1;
-    for (std::size_t slot = 0; slot < names_.size(); ++slot) {
-      const std::size_t hash = std::hash<std::string_view>{}(names_[slot]);
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+      const std::size_t hash = std::hash<std::string_view>{}(slots_[slot].name);
       std::size_t at = hash & mask;
       while (places_[at].slotPlusOne != 0) at = (at + 1) & mask;
       places_[at] = {static_cast<std::uint32_t>(slot + 1), static_cast<std::uint32_t>(hash >> 32)};
@@ -304,80 +210,75 @@ class NameTable {
   CaseFold caseFold_;
   std::deque<std::string> folded_;
   std::vector<Place> places_;
-  std::vector<std::string_view> names_;
-  std::vector<int> holders_;
-  std::vector<std::string_view> spellings_;
-  std::vector<std::uint8_t> marks_;
+  std::vector<Slot> slots_;
+  std::vector<std::string_view> spellings_;  // where case is ignored
 };
 
 // A bare name as long as a path cannot even be handed to the system.
 bool tooLongForAPath(std::string_view name) { return name.size() >= PATH_MAX; }
 
-// One rename against the table, with the checks in the order the rename primitive and the
-// system make them, so the first failure found is the one the rename will get.
-Foreseen replayRename(const NamePair& pair, int entry, const DirSnapshot& dir, NameTable& table,
-                      std::unordered_set<std::string_view>& given) {
+// The system's side of one rename against the table, for an entry that passed the rule
+// step's own checks: the checks in the order the rename primitive and the system make them,
+// so the first failure found is the one the rename will get.
+Outcome replayRename(const NamePair& pair, int entry, const DirSnapshot& dir, NameTable& table) {
   const std::string_view oldName = pair.oldName;
   const std::string_view newName = pair.newName;
   const auto limit = static_cast<std::size_t>(dir.nameMax);
-  // As the rename execution checks, before it tries the rename.
-  if (oldName != newName && given.count(oldName) != 0) return {kRenamedInBatch};
-  if (!isPlainName(oldName) || !isPlainName(newName)) return {EINVAL};
-  if (tooLongForAPath(oldName) || tooLongForAPath(newName)) return {ENAMETOOLONG};
-  if (dir.searchErrno != 0) return {dir.searchErrno};
+  const auto fails = [](int err) { return outcomeOfErrno(err); };
+  if (tooLongForAPath(oldName) || tooLongForAPath(newName)) return fails(ENAMETOOLONG);
+  if (dir.searchErrno != 0) return fails(dir.searchErrno);
   const std::size_t oldSlot = table.slot(oldName);
   const int oldHolder = table.holder(oldSlot);
-  const Foreseen tooLongUtf16{ENAMETOOLONG, -1, Why::kUtf16Length};
   if (oldName == newName) {
     // Nothing is renamed; it succeeds for a file that is there.
-    if (oldName.size() > limit) return {ENAMETOOLONG};
-    if (lookupRefuses(oldName, dir)) return tooLongUtf16;
-    return {oldHolder != NameTable::kAbsent ? 0 : ENOENT};
+    if (oldName.size() > limit) return fails(ENAMETOOLONG);
+    if (lookupRefuses(oldName, dir)) return kTooLongUtf16;
+    return fails(oldHolder != NameTable::kAbsent ? 0 : ENOENT);
   }
-  if (dir.writeErrno == EROFS) return {EROFS};
-  if (oldName.size() > limit) return {ENAMETOOLONG};
-  if (lookupRefuses(oldName, dir)) return tooLongUtf16;
-  if (oldHolder == NameTable::kAbsent) return {ENOENT};
-  if (newName.size() > limit) return {ENAMETOOLONG};
-  if (lookupRefuses(newName, dir)) return tooLongUtf16;
+  if (dir.writeErrno == EROFS) return fails(EROFS);
+  if (oldName.size() > limit) return fails(ENAMETOOLONG);
+  if (lookupRefuses(oldName, dir)) return kTooLongUtf16;
+  if (oldHolder == NameTable::kAbsent) return fails(ENOENT);
+  if (newName.size() > limit) return fails(ENAMETOOLONG);
+  if (lookupRefuses(newName, dir)) return kTooLongUtf16;
   const std::size_t newSlot = table.slot(newName);  // may move the holders: no references kept
   const int newHolder = table.holder(newSlot);
   // A new name that differs from the old one in case only names the file itself where
-  // the directory ignores case: that rename goes through.
+  // the directory ignores case: that rename goes through. A name that an earlier entry gave
+  // is the rule step's to tell.
   if (newHolder != NameTable::kAbsent && newSlot != oldSlot) {
     // Taken under a spelling that differs beyond ASCII letter case: the reason says that
     // the file system does not tell the two apart, as the names do not look alike.
     const bool otherCase = !equalIgnoringAsciiCase(table.spelling(newSlot), newName);
-    return {EEXIST, newHolder, otherCase ? Why::kOtherCase : Why::kPlain};
+    return {otherCase ? Failure::kTakenInOtherCase : Failure::kTaken, EEXIST};
   }
   // The rename execution takes a taken new name for the file's own only where it differs
   // from the old one in ASCII letter case alone: one that differs beyond ASCII, although the
   // directory finds the file itself under it, is refused as taken.
   if (newSlot == oldSlot && !equalIgnoringAsciiCase(oldName, newName)) {
-    return {EEXIST, oldHolder, Why::kOtherCase};
+    return {Failure::kTakenInOtherCase, EEXIST};
   }
   // Then the checks of the file's removal from its name: the permission to change the
   // directory (an immutable one refuses it with EPERM), an append-only directory, a sticky
   // one, and the file's own marks.
   if (dir.writeErrno != 0) {
-    return {dir.writeErrno, -1,
-            dir.writeErrno == EPERM && dir.dirLocked ? Why::kImmutable : Why::kPlain};
+    if (dir.writeErrno == EPERM && dir.dirLocked) return {Failure::kImmutable, EPERM};
+    return fails(dir.writeErrno);
   }
-  if (dir.dirLocked) return {EPERM, -1, Why::kImmutable};
+  if (dir.dirLocked) return {Failure::kImmutable, EPERM};
   const std::uint8_t marks = table.marks(oldSlot);
-  if (dir.ownFilesOnly && (marks & NameTable::kOthers) != 0) return {EPERM, -1, Why::kSticky};
-  if ((marks & NameTable::kLocked) != 0) return {EPERM, -1, Why::kImmutable};
+  if (dir.ownFilesOnly && (marks & NameTable::kOthers) != 0) return {Failure::kSticky, EPERM};
+  if ((marks & NameTable::kLocked) != 0) return {Failure::kImmutable, EPERM};
   // Last, the file system itself, which takes the new name or not.
-  if (overUtf16Limit(newName, dir)) return {dir.refusedNameErrno, -1, Why::kUtf16Length};
+  if (overUtf16Limit(newName, dir)) return {Failure::kTooLongUtf16, dir.refusedNameErrno};
   if (dir.asciiNamesOnly && !isAscii(newName)) {
-    return {dir.refusedNameErrno, -1, Why::kNameRefused};
+    return {Failure::kNameRefused, dir.refusedNameErrno};
   }
   table.holder(oldSlot) = NameTable::kAbsent;
   table.holder(newSlot) = entry;
-  table.spelling(newSlot) = newName;
+  table.respell(newSlot, newName);
   table.marks(oldSlot) = 0;
   table.marks(newSlot) = marks;
-  given.insert(newName);
   return {};
 }
 
@@ -588,26 +489,29 @@ DirSnapshot snapshotOf(int dirfd, std::span<const std::string> lines) {
   snapshot.searchErrno = accessErrno(dirfd, X_OK);
   snapshot.writeErrno = accessErrno(dirfd, W_OK);
   MarksReader marks(dirfd, lines, snapshot);
+  bool listed = false;
   if (auto names = listNames(dirfd)) {
     snapshot.names = std::move(*names);
+    listed = true;
   } else if (snapshot.searchErrno == 0) {
     snapshot.names = probeNames(dirfd, lines);
   }
   // Where no name can be looked up every rename fails anyway, and each try would fail too.
-  if (snapshot.searchErrno == 0) snapshot.ignoresCase = ignoresCase(dirfd, snapshot.names);
+  if (snapshot.searchErrno == 0) {
+    snapshot.ignoresCase = ignoresCase(dirfd, snapshot.names, listed);
+  }
   readNameRules(dirfd, snapshot);
   marks.finish(snapshot);
   return snapshot;
 }
 
-std::vector<Foreseen> foresee(std::span<const std::string> lines, const DirSnapshot& dir) {
-  std::vector<Foreseen> outcomes(lines.size());
-  // The pairs stay put for the whole replay: the table's keys view their names.
-  std::vector<std::optional<NamePair>> pairs(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) pairs[i] = splitLine(lines[i]);
+std::vector<Outcome> foresee(std::span<const std::string> lines, const DirSnapshot& dir,
+                             BatchKind kind) {
+  std::vector<Outcome> outcomes(lines.size());
+  RuleStep step(lines, kind, dir.nameCase());
 
   // Most old names are names of the directory: the table grows should there be more.
-  NameTable table(dir.ignoresCase, dir.caseFold, dir.names.size() + lines.size());
+  NameTable table(dir.nameCase(), dir.names.size() + lines.size());
   for (const std::string& name : dir.names)
     table.holder(table.slot(name)) = NameTable::kBeforeBatch;
   for (const std::string& name : dir.lockedNames)
@@ -615,76 +519,19 @@ std::vector<Foreseen> foresee(std::span<const std::string> lines, const DirSnaps
   for (const std::string& name : dir.othersFiles)
     table.marks(table.slot(name)) |= NameTable::kOthers;
 
-  // The names the batch has given, spelled exactly, as the rename execution keeps them.
-  std::unordered_set<std::string_view> given;
-  given.reserve(lines.size());
-  for (std::uint32_t i : batchOrder(pairs)) {
-    Foreseen& outcome = outcomes[i];
-    if (!pairs[i]) {
-      outcome.code = kNotAPair;
-    } else if (!isLineSafeName(pairs[i]->newName)) {
-      outcome.code = kNameNotAllowed;
-    } else if (dir.openErrno != 0) {
-      outcome.code = dir.openErrno;
-    } else {
-      outcome = replayRename(*pairs[i], static_cast<int>(i), dir, table, given);
+  for (std::uint32_t i : step.order()) {
+    Outcome& outcome = outcomes[i];
+    outcome = step.check(i);
+    if (outcome) continue;
+    if (dir.openErrno != 0) {
+      outcome = outcomeOfErrno(dir.openErrno);
+      continue;
     }
+    outcome =
+        step.answered(i, replayRename(*step.names().pair(i), static_cast<int>(i), dir, table));
+    if (!outcome) step.renamed(i);
   }
   return outcomes;
-}
-
-std::string failureReason(std::string_view line, int code, bool byEarlierEntry, Foreseen::Why why) {
-  auto pair = splitLine(line);
-  const std::string_view oldName = pair ? pair->oldName : std::string_view();
-  const std::string_view newName = pair ? pair->newName : std::string_view();
-  if (code != 0) {
-    switch (why) {
-      case Why::kPlain:
-        break;
-      case Why::kSticky:
-        return std::string(text::kReasonSticky);
-      case Why::kImmutable:
-        return std::string(text::kReasonImmutable);
-      case Why::kUtf16Length:
-        return std::string(text::kReasonTooLongUtf16);
-      case Why::kOtherCase:
-        return joined({text::kReasonExists, newName, text::kReasonExistsOtherCaseEnd});
-      case Why::kNameRefused:
-        return std::string(text::kReasonRefused);
-    }
-  }
-  switch (code) {
-    case 0:
-      return {};
-    case kNotAPair:
-      return std::string(text::kReasonNotAPair);
-    case kNameNotAllowed:
-      return std::string(text::kReasonNotAllowed);
-    case kRenamedInBatch:
-      return joined({oldName, text::kReasonRenamedInBatch});
-    case kMaybeCutOff:
-      return std::string(text::kReasonMaybeCutOff);
-    case kCaseNotKept:
-      return std::string(text::kReasonCaseNotKept);
-    case EEXIST:
-      if (byEarlierEntry) return joined({newName, text::kReasonEarlierEntry});
-      return joined({text::kReasonExists, newName, text::kReasonExistsEnd});
-    case ENOENT:
-      return joined({oldName, text::kReasonGone});
-    case EACCES:
-      return std::string(text::kReasonPermission);
-    case EPERM:
-      return std::string(text::kReasonNotPermitted);
-    case EROFS:
-      return std::string(text::kReasonReadOnly);
-    case ENAMETOOLONG:
-      return std::string(text::kReasonTooLong);
-    case EINVAL:
-    case EILSEQ:
-      return std::string(text::kReasonRefused);
-    default:
-      return joined({text::kReasonSystem, std::strerror(code)});
-  }
 }
 
 }  // namespace quorbix

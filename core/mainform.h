@@ -35,6 +35,9 @@ class MainForm {
   // The directory the next batch works in, ending in "/". The Rename command and Undo
   // Previous set it; so may a caller that runs a batch without either.
   void setBatchDir(std::string dir) { state_.path = std::move(dir); }
+  // The directory of the batch that "undolist" describes. A batch carried out and Undo
+  // Previous set it; so may a caller that writes "undolist" without either.
+  void setUndoDir(std::string dir) { state_.undoDir = std::move(dir); }
 
   // Where the copy of "readme.txt" installed with the program lies.
   void setInstalledReadme(std::string path) { context_.installedReadme = std::move(path); }

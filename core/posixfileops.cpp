@@ -18,9 +18,9 @@
 
 #include "dirnames.h"
 #include "fileerror.h"
-#include "foresight.h"
 #include "linereader.h"
 #include "names.h"
+#include "outcome.h"
 #include "texts.h"
 
 #ifndef RENAME_NOREPLACE

@@ -18,39 +18,49 @@
 namespace quorbix {
 
 void ShownamesForm::Form_Load() {
+  const mainstate& state = context_.state;
+  // An undo takes back the batch that "undolist" describes, in the folder where that batch
+  // ran, whatever folder a Rename command has chosen since.
+  plan_.kind = state.undo ? BatchKind::kUndo : BatchKind::kOrdinary;
+  plan_.dir = state.undo ? state.undoDir : state.path;
   showpath();
-  view_.setCaption(ShownamesLabel::Count, spacedNumber(context_.state.selected));
+  view_.setCaption(ShownamesLabel::Count, spacedNumber(state.selected));
   listRenlist();
 }
 
 void ShownamesForm::showpath() {
-  const std::string& chosen = context_.state.path;
-  path = lowerAscii(chosen);
-  batchdir = chosen;
-  view_.setCaption(ShownamesLabel::Directory, showpathCaption(chosen));
+  path = lowerAscii(plan_.dir);
+  view_.setCaption(ShownamesLabel::Directory, showpathCaption(plan_.dir));
 }
 
 std::size_t ShownamesForm::listRenlist() {
-  std::vector<std::string> lines;
+  plan_.lines.clear();
   {
     auto renlist = context_.files.openRead(text::kRenlist);
     std::string line;
-    while (renlist->next(line)) lines.push_back(std::move(line));
+    while (renlist->next(line)) plan_.lines.push_back(std::move(line));
   }
-  listConfirmation(view_, lines, &batchdir, context_.state.unendedLine);
-  return lines.size();
+  listConfirmation(view_, plan_, true, context_.state.unendedLine);
+  return plan_.lines.size();
 }
 
-void listConfirmation(ShownamesView& view, const std::vector<std::string>& lines,
-                      const std::string* markDir, std::string_view unended) {
-  // Each entry that would fail if OK were pressed now is marked: the batch is replayed in
-  // the order of "renlist" (not the order shown) against one snapshot of the directory.
-  // Listing a large directory and replaying the batch take about as long as filling the
-  // list, and share nothing with it but the lines, which neither changes: they run beside
-  // the sort and the fill, and the marks follow before the window is shown.
-  std::future<std::vector<Foreseen>> foreseen;
-  if (markDir != nullptr) {
-    auto replay = [&lines, markDir] { return foresee(lines, takeSnapshot(*markDir, lines)); };
+void listConfirmation(ShownamesView& view, BatchPlan& plan, bool mark, std::string_view unended) {
+  const std::vector<std::string>& lines = plan.lines;
+  // Each entry that would fail if OK were pressed now is marked: the batch is walked in the
+  // order it will run against one snapshot of the directory. Listing a large directory and
+  // walking the batch take about as long as filling the list, and share nothing with it but
+  // the lines, which neither changes: they run beside the sort and the fill, and the marks
+  // follow before the window is shown.
+  struct Foresight {
+    NameCase names;
+    std::vector<Outcome> outcomes;
+  };
+  std::future<Foresight> foreseen;
+  if (mark) {
+    auto replay = [&lines, dir = plan.dir, kind = plan.kind] {
+      const DirSnapshot snapshot = takeSnapshot(dir, lines);
+      return Foresight{snapshot.nameCase(), foresee(lines, snapshot, kind)};
+    };
     try {
       foreseen = std::async(std::launch::async, replay);
     } catch (const std::system_error&) {
@@ -71,19 +81,17 @@ void listConfirmation(ShownamesView& view, const std::vector<std::string>& lines
   view.showEntries(std::move(sorted));
   if (!foreseen.valid()) return;
 
-  const std::vector<Foreseen> outcomes = foreseen.get();
+  Foresight found = foreseen.get();
+  plan.names = found.names;
+  plan.foreseen = std::move(found.outcomes);
   std::vector<EntryProblem> problems;
   for (std::size_t row = 0; row < order.size(); ++row) {
     const std::size_t i = order[row];
-    if (outcomes[i].code == 0) {
-      if (!unended.empty() && lines[i] == unended) {
-        problems.push_back({static_cast<int>(row), failureReason(lines[i], kMaybeCutOff)});
-      }
-      continue;
+    if (const Outcome& outcome = plan.foreseen[i]) {
+      problems.push_back({static_cast<int>(row), failureReason(lines[i], outcome)});
+    } else if (!unended.empty() && lines[i] == unended) {
+      problems.push_back({static_cast<int>(row), std::string(text::kReasonMaybeCutOff)});
     }
-    problems.push_back(
-        {static_cast<int>(row), failureReason(lines[i], outcomes[i].code,
-                                              outcomes[i].earlierEntry >= 0, outcomes[i].why)});
   }
   if (!problems.empty()) view.markEntries(problems);
 }
@@ -125,7 +133,9 @@ bool ShownamesForm::splitline(const std::string& line) {
 void ShownamesForm::cmdOk_Click() {
   mainstate& state = context_.state;
   FileOps& files = context_.files;
-  const BatchOutcome outcome = runBatch(files, {batchdir, state.homepath, context_.historyDir});
+  const BatchOutcome outcome = runBatch(files, plan_, {state.homepath, context_.historyDir});
+  // "undolist" now describes this batch, in this window's directory.
+  state.undoDir = plan_.dir;
   // Ended by the system: the program closes next, and nothing is left to show.
   if (outcome.stopped) {
     context_.forms.unloadShownames();
@@ -174,7 +184,9 @@ void ShownamesForm::cmdOk_Click() {
   }
 
   state.unendedLine.clear();
-  if (!state.undo && outcome.failed < outcome.done) context_.main.setUndoButtonsVisible(true);
+  if (plan_.kind == BatchKind::kOrdinary && outcome.failed < outcome.done) {
+    context_.main.setUndoButtonsVisible(true);
+  }
   context_.forms.unloadShownames();
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "batchplan.h"
 #include "context.h"
-#include "foresight.h"
 #include "views.h"
 
 namespace quorbix {
@@ -30,27 +30,32 @@ class ShownamesForm {
   // Sets oldname and newname from a line; false when the line holds no " > ".
   bool splitline(const std::string& line);
 
+  // The batch this window was loaded with, which OK carries out.
+  const BatchPlan& plan() const { return plan_; }
+
   // Lower-cased batch directory, shown and used for the count sentence.
   std::string path;
-  // The batch directory as chosen: the renames are made here, so a directory with capitals
-  // works where letter case matters.
-  std::string batchdir;
   std::string oldname;
   std::string newname;
 
  private:
-  // Reads "renlist" into List1, sorted as the list shows it; returns the entry count.
+  // Reads "renlist" into the plan and into List1, sorted as the list shows it; returns the
+  // entry count.
   std::size_t listRenlist();
 
+  // The directory as chosen (the renames are made there, so a directory with capitals works
+  // where letter case matters), the kind and the entries, fixed when the window loads.
+  BatchPlan plan_;
   Context& context_;
   ShownamesView& view_;
 };
 
-// Lists the lines of "renlist" in the confirmation list `view`, sorted as the list shows
-// them. With `markDir`, each entry whose rename would fail in that directory now is marked,
-// and so is an entry whose line is `unended` (a last line of an undo file that may be cut
-// off), unless `unended` is empty.
-void listConfirmation(ShownamesView& view, const std::vector<std::string>& lines,
-                      const std::string* markDir, std::string_view unended = {});
+// Lists the entries of `plan` in the confirmation list `view`, sorted as the list shows them.
+// With `mark`, each entry whose rename would fail in the plan's directory now is marked, and
+// so is an entry whose line is `unended` (a last line of an undo file that may be cut off),
+// unless `unended` is empty; the plan then learns how its directory compares names and what
+// was foreseen. Without, nothing is looked at and the plan keeps what it knew.
+void listConfirmation(ShownamesView& view, BatchPlan& plan, bool mark,
+                      std::string_view unended = {});
 
 }  // namespace quorbix

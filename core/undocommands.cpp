@@ -48,7 +48,7 @@ void MainForm::cmdUndo_Click() {
   // The first reference loads the window, and its load runs before these captions are set.
   ShownamesForm& confirm = frmShownames();
   confirm.view().setCaption(ShownamesLabel::Count, plainNumber(state_.selected));
-  confirm.view().setCaption(ShownamesLabel::Directory, state_.path);
+  confirm.view().setCaption(ShownamesLabel::Directory, confirm.plan().dir);
   forms_.showShownames();
 }
 
@@ -57,7 +57,8 @@ void MainForm::cmdSaveUndo_Click() {
   files_.setCurrentDir(state_.homepath);
   if (chosen.empty()) return;
   std::string name = undoFileName(chosen);
-  if (std::string_view problem = undoDirProblem(state_.path); !problem.empty()) {
+  // The undo file names the folder where the batch of "undolist" ran.
+  if (std::string_view problem = undoDirProblem(state_.undoDir); !problem.empty()) {
     tellUnsaved(text::kSaveUndoFailed, problem);
     return;
   }
@@ -71,7 +72,7 @@ void MainForm::cmdSaveUndo_Click() {
 
   // "undolist" is a working file: a failure to read it is the program's own. The undo file is
   // the user's choice: a failure to write it is told, and the program goes on.
-  std::vector<std::string> lines{state_.path};
+  std::vector<std::string> lines{state_.undoDir};
   {
     auto undolist = files_.openRead(text::kUndolist);
     std::string line;
@@ -143,6 +144,7 @@ void MainForm::Cmdundoprev_Click() {
     state_.unendedLine.clear();
   }
   setBatchDir(dir);
+  setUndoDir(dir);
   view().setDirPath(state_.path);
   cmdUndo_Click();
 }

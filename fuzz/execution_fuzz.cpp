@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "batch.h"
-#include "batchorder.h"
+#include "batchrun.h"
 #include "fileerror.h"
 #include "foresight.h"
 #include "headless.h"
@@ -40,19 +40,14 @@ fuzz::Tree treeOutsideHome() {
   return tree;
 }
 
-// The batch's failures are the entries foreseen to fail, in the order the batch runs, each
-// for the reason foreseen.
-void checkForeseen(const std::vector<std::string>& lines, const std::vector<Foreseen>& foreseen,
+// The batch's failures are the entries foreseen to fail, in the order the batch runs (an
+// ordinary batch: as listed), each for the reason foreseen.
+void checkForeseen(const std::vector<std::string>& lines, const std::vector<Outcome>& foreseen,
                    const BatchOutcome& outcome) {
   check(foreseen.size() == lines.size(), "not one foreseen outcome per line");
-  std::vector<std::optional<NamePair>> pairs(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) pairs[i] = splitLine(lines[i]);
   std::vector<std::pair<std::string, std::string>> expected, happened;
-  for (std::uint32_t i : batchOrder(pairs)) {
-    const Foreseen& f = foreseen[i];
-    if (f.code != 0) {
-      expected.emplace_back(lines[i], failureReason(lines[i], f.code, f.earlierEntry >= 0));
-    }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (foreseen[i]) expected.emplace_back(lines[i], failureReason(lines[i], foreseen[i]));
   }
   for (const BatchFailure& f : outcome.failures) happened.emplace_back(f.line, f.reason);
   if (expected != happened) {
@@ -91,12 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const fuzz::Tree before = treeOutsideHome();
   const fuzz::Snapshot batchBefore = fuzz::snapshot(tree.batch);
-  const std::vector<Foreseen> foreseen = foresee(lines, takeSnapshot(dir, lines));
-
   PosixFileOps files;
+  BatchPlan plan = test::planOfRenlist(files, dir);
+  plan.foreseen = foresee(plan.lines, takeSnapshot(dir, plan.lines));
+  const std::vector<Outcome>& foreseen = plan.foreseen;
+
   BatchOutcome outcome;
   try {
-    outcome = runBatch(files, {dir, tree.home, history});
+    outcome = runBatch(files, plan, {tree.home, history});
   } catch (const FileError& e) {
     fuzz::fail(std::string("a batch on a sound disk ended: ") + e.what());
   }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "batch.h"
+#include "batchrun.h"
 #include "hookedfileops.h"
 
 namespace {
@@ -56,6 +57,6 @@ int main(int argc, char** argv) {
     }
   };
   const std::string home = files.currentDir();
-  runBatch(files, {std::string(argv[1]) + "/", home, home + "/history"});
+  runBatch(files, planOfRenlist(files, argv[1]), {home, home + "/history"});
   return 0;
 }

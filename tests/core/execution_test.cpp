@@ -11,6 +11,7 @@
 #include <map>
 
 #include "batch.h"
+#include "batchrun.h"
 #include "corefixture.h"
 #include "shownamesform.h"
 #include "stop.h"
@@ -300,7 +301,8 @@ TEST_F(Execution, StopRequestEndsTheBatchAfterTheRenameInProgress) {
     return 0;
   };
   const std::string history = home / "history";
-  const BatchOutcome outcome = runBatch(files, {batchDir + "/", home.path(), history});
+  const BatchOutcome outcome =
+      runBatch(files, planOfRenlist(files, batchDir), {home.path(), history});
   clearStopRequest();
 
   EXPECT_TRUE(outcome.stopped);
@@ -446,19 +448,28 @@ struct RenumberRow {
   Lines undone;  // the journal of the UNDO batch, again in the order its renames were made
 };
 
-// A new name that is the old name of another file of the batch waits until that file has
-// moved, so renumbering works either way, and UNDO, whose chain runs the other way, restores
-// every name it changed.
+// An ordinary batch runs as listed: a new name that is the old name of a file further down
+// the list is still taken when its turn comes, so renumbering up fails but for its last
+// entry, while renumbering down goes through. UNDO, whose chain runs the other way, is put in
+// chain order and restores every name the batch changed.
 TEST(WholeBatch, RenumberingEitherWayAndItsUndoRestoreEveryName) {
   const RenumberRow rows[] = {
-      {"renumbering up",
+      {"renumbering up: the first entry finds its new name taken",
+       {"0.txt", "1.txt"},
+       {"0.txt", "1.txt"},
+       {"0.txt > 1.txt", "1.txt > 2.txt"},
+       {{"0.txt", "0.txt"}, {"2.txt", "1.txt"}},
+       {"2.txt > 1.txt"},
+       {"0.txt > 1.txt"},
+       {"1.txt > 2.txt"}},
+      {"renumbering up, three files",
        {"0.txt", "1.txt", "2.txt"},
        {"0.txt", "1.txt", "2.txt"},
        {"0.txt > 1.txt", "1.txt > 2.txt", "2.txt > 3.txt"},
-       {{"1.txt", "0.txt"}, {"2.txt", "1.txt"}, {"3.txt", "2.txt"}},
-       {"3.txt > 2.txt", "2.txt > 1.txt", "1.txt > 0.txt"},
-       {},
-       {"0.txt > 1.txt", "1.txt > 2.txt", "2.txt > 3.txt"}},
+       {{"0.txt", "0.txt"}, {"1.txt", "1.txt"}, {"3.txt", "2.txt"}},
+       {"3.txt > 2.txt"},
+       {"0.txt > 1.txt", "1.txt > 2.txt"},
+       {"2.txt > 3.txt"}},
       {"renumbering down",
        {"2.txt", "3.txt", "4.txt"},
        {"2.txt", "3.txt", "4.txt"},
@@ -467,18 +478,6 @@ TEST(WholeBatch, RenumberingEitherWayAndItsUndoRestoreEveryName) {
        {"1.txt > 2.txt", "2.txt > 3.txt", "3.txt > 4.txt"},
        {},
        {"4.txt > 3.txt", "3.txt > 2.txt", "2.txt > 1.txt"}},
-      {"renumbering up, five files",
-       {"0.txt", "1.txt", "2.txt", "3.txt", "4.txt"},
-       {"0.txt", "1.txt", "2.txt", "3.txt", "4.txt"},
-       {"0.txt > 1.txt", "1.txt > 2.txt", "2.txt > 3.txt", "3.txt > 4.txt", "4.txt > 5.txt"},
-       {{"1.txt", "0.txt"},
-        {"2.txt", "1.txt"},
-        {"3.txt", "2.txt"},
-        {"4.txt", "3.txt"},
-        {"5.txt", "4.txt"}},
-       {"5.txt > 4.txt", "4.txt > 3.txt", "3.txt > 2.txt", "2.txt > 1.txt", "1.txt > 0.txt"},
-       {},
-       {"0.txt > 1.txt", "1.txt > 2.txt", "2.txt > 3.txt", "3.txt > 4.txt", "4.txt > 5.txt"}},
       {"renumbering down into a gap and along a chain",
        {"3.jpg", "4.jpg", "6.jpg"},
        {"3.jpg", "4.jpg", "6.jpg"},
@@ -487,15 +486,14 @@ TEST(WholeBatch, RenumberingEitherWayAndItsUndoRestoreEveryName) {
        {"1.jpg > 3.jpg", "2.jpg > 4.jpg", "3.jpg > 6.jpg"},
        {},
        {"6.jpg > 3.jpg", "3.jpg > 1.jpg", "4.jpg > 2.jpg"}},
-      // 2.txt is not in the batch: the far end of the chain stays blocked, so every link
-      // behind it fails, and nothing moves.
+      // 2.txt is not in the batch: the far end of the chain stays blocked, and nothing moves.
       {"renumbering up onto a file left out",
        {"0.txt", "1.txt", "2.txt"},
        {"0.txt", "1.txt"},
        {"0.txt > 1.txt", "1.txt > 2.txt"},
        {{"0.txt", "0.txt"}, {"1.txt", "1.txt"}, {"2.txt", "2.txt"}},
        {},
-       {"1.txt > 2.txt", "0.txt > 1.txt"},
+       {"0.txt > 1.txt", "1.txt > 2.txt"},
        {}},
   };
   for (const RenumberRow& row : rows) {
@@ -532,6 +530,8 @@ enum class Removed { kBeforeRename, kBeforeOk };
 
 // 0.txt and 1.txt renumbered up, while 1.txt goes away: the file 0.txt becomes 1.txt, and
 // under that name it is not taken for the 1.txt the list meant and renamed on to 2.txt.
+// Gone before the confirmation window loads, the window says so; gone only before OK, the
+// window marked the first entry, whose new name was still taken then.
 TEST(WholeBatch, FileRenamedOnceWhenTheFileAheadOfItIsGone) {
   const struct {
     const char* name;
@@ -540,8 +540,10 @@ TEST(WholeBatch, FileRenamedOnceWhenTheFileAheadOfItIsGone) {
   } rows[] = {
       {"gone after the selection, before Rename",
        Removed::kBeforeRename,
-       {"", "1.txt" + std::string(text::kReasonGone)}},
-      {"gone after the confirmation window loaded, before OK", Removed::kBeforeOk, {"", ""}},
+       {"", "1.txt" + std::string(text::kReasonRenamedInBatch)}},
+      {"gone after the confirmation window loaded, before OK",
+       Removed::kBeforeOk,
+       {joined({text::kReasonExists, "1.txt", text::kReasonExistsEnd}), ""}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -559,8 +561,9 @@ TEST(WholeBatch, FileRenamedOnceWhenTheFileAheadOfItIsGone) {
     desk.pressOk();
     desk.expectHolding({{"1.txt", "0.txt"}});
     EXPECT_EQ(desk.undolist(), "1.txt > 0.txt\r\n") << "one rename, made once";
-    EXPECT_EQ(desk.failures(), (std::vector<std::pair<std::string, std::string>>{
-                                   {"1.txt > 2.txt", "1.txt" + std::string(text::kReasonGone)}}));
+    EXPECT_EQ(desk.failures(),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"1.txt > 2.txt", "1.txt" + std::string(text::kReasonRenamedInBatch)}}));
 
     desk.undo();
     desk.expectHolding({{"0.txt", "0.txt"}});

@@ -16,6 +16,7 @@
 
 #include "corefixture.h"
 #include "foresight.h"
+#include "undofile.h"
 
 namespace quorbix::test {
 namespace {
@@ -85,17 +86,17 @@ TEST(SupplementaryCase, NamesNoMappingJoinsStayApart) {
       dir.caseFold = fold;
       dir.names = {held + ".txt", "x"};
       std::vector<std::string> lines;
-      std::vector<Foreseen> expected;
+      std::vector<Outcome> expected;
       for (const std::string& other : names) {
         lines.push_back("x > " + other + ".txt");
-        expected.push_back(other == held ? Foreseen{EEXIST} : Foreseen{});
+        expected.push_back(other == held ? outcomeOfErrno(EEXIST) : Outcome{});
       }
       SCOPED_TRACE(std::string(fold == DirSnapshot::CaseFold::kUnicode ? "Unicode" : "BMP") +
                    " folding, the directory holding " + held);
       // Each line on its own, so a rename that went through frees nothing for the next.
       for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(foresee(std::vector<std::string>{lines[i]}, dir),
-                  std::vector<Foreseen>{expected[i]})
+                  std::vector<Outcome>{expected[i]})
             << lines[i];
       }
     }
@@ -105,7 +106,7 @@ TEST(SupplementaryCase, NamesNoMappingJoinsStayApart) {
 // How many UTF-16 units a new name takes where the file system keeps names in UTF-16
 // (255 at most, the bytes not counted): each letter at the edges of the UTF-8 sequence
 // lengths, and each malformed sequence, one unit a byte.
-constexpr Foreseen kOverTheUnits{ENAMETOOLONG, -1, Foreseen::Why::kUtf16Length};
+constexpr Outcome kOverTheUnits{Failure::kTooLongUtf16, ENAMETOOLONG};
 
 TEST(Utf16Units, EachLetterAsTheFileSystemCountsIt) {
   const struct {
@@ -144,7 +145,11 @@ TEST(Utf16Units, EachLetterAsTheFileSystemCountsIt) {
     for (std::size_t i = 0; i < fit; ++i) fits += row.letter;
     over = fits + row.letter;
     const std::vector<std::string> lines = {"a > " + fits, "b > " + over};
-    EXPECT_EQ(foresee(lines, ntfs), (std::vector<Foreseen>{{}, kOverTheUnits}));
+    // One three-byte letter more than fits is more bytes than any drive takes a name of.
+    const Outcome overIs = over.size() > kUndoMostNameBytes
+                               ? Outcome{Failure::kTooLongAnywhere, ENAMETOOLONG}
+                               : kOverTheUnits;
+    EXPECT_EQ(foresee(lines, ntfs), (std::vector<Outcome>{{}, overIs}));
   }
 }
 

@@ -24,6 +24,7 @@
 #include "batchorder.h"
 #include "batchrun.h"
 #include "corefixture.h"
+#include "rulestep.h"
 #include "shownamesform.h"
 
 namespace quorbix::test {
@@ -49,6 +50,16 @@ void writeInts(int fd, const std::vector<int>& values) {
   }
 }
 
+void writeOutcomes(int fd, const std::vector<Outcome>& outcomes) {
+  std::vector<int> values;
+  for (const Outcome& o : outcomes) {
+    values.push_back(static_cast<int>(o.failure));
+    values.push_back(o.err);
+    values.push_back(o.earlierEntry);
+  }
+  writeInts(fd, values);
+}
+
 bool readInts(std::string_view& bytes, std::vector<int>& values) {
   int count = 0;
   if (bytes.size() < sizeof count) return false;
@@ -61,13 +72,22 @@ bool readInts(std::string_view& bytes, std::vector<int>& values) {
   return true;
 }
 
+bool readOutcomes(std::string_view& bytes, std::vector<Outcome>& outcomes) {
+  std::vector<int> values;
+  if (!readInts(bytes, values) || values.size() % 3 != 0) return false;
+  for (std::size_t i = 0; i < values.size(); i += 3) {
+    outcomes.push_back({static_cast<Failure>(values[i]), values[i + 1], values[i + 2]});
+  }
+  return true;
+}
+
 // `body` in a child process that runs as an unprivileged user (when started as root), so
 // that permission bits count; its results come back through a pipe.
 BatchRun runUnprivileged(const std::function<BatchRun()>& body) {
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {{}, {}, "pipe failed"};
+  if (::pipe(pipeFds) != 0) return {.error = "pipe failed"};
   pid_t pid = ::fork();
-  if (pid < 0) return {{}, {}, "fork failed"};
+  if (pid < 0) return {.error = "fork failed"};
   if (pid == 0) {
     ::close(pipeFds[0]);
     if (::geteuid() == 0 &&
@@ -77,14 +97,9 @@ BatchRun runUnprivileged(const std::function<BatchRun()>& body) {
     }
     try {
       BatchRun run = body();
-      std::vector<int> foreseen;
-      for (const Foreseen& f : run.foreseen) {
-        foreseen.push_back(f.code);
-        foreseen.push_back(f.earlierEntry);
-        foreseen.push_back(static_cast<int>(f.why));
-      }
-      writeInts(pipeFds[1], foreseen);
+      writeOutcomes(pipeFds[1], run.foreseen);
       writeInts(pipeFds[1], run.renameResults);
+      writeOutcomes(pipeFds[1], run.happened);
     } catch (const std::exception& e) {
       std::string what = e.what();
       (void)!::write(pipeFds[1], what.data(), what.size());
@@ -109,14 +124,9 @@ BatchRun runUnprivileged(const std::function<BatchRun()>& body) {
     return run;
   }
   std::string_view rest = bytes;
-  std::vector<int> foreseen;
-  if (!readInts(rest, foreseen) || !readInts(rest, run.renameResults)) {
+  if (!readOutcomes(rest, run.foreseen) || !readInts(rest, run.renameResults) ||
+      !readOutcomes(rest, run.happened)) {
     run.error = "short report from the child";
-    return run;
-  }
-  for (std::size_t i = 0; i + 2 < foreseen.size(); i += 3) {
-    run.foreseen.push_back(
-        {foreseen[i], foreseen[i + 1], static_cast<Foreseen::Why>(foreseen[i + 2])});
   }
   return run;
 }
@@ -143,22 +153,25 @@ Lines sorted(Lines lines) {
   return lines;
 }
 
-// Foreseen failures against the real ones: the same lines fail, and every rename that OK
-// tried got the errno foreseen for its line.
+// Foreseen failures against the real ones: every line came to the outcome foreseen for it,
+// the same lines are in "unnameable", and every rename that OK tried got the errno foreseen
+// for its line. `names` is how the batch directory compares names, which an undo's order
+// depends on.
 void expectForeseenAsHappened(const Lines& lines, const BatchRun& run,
-                              const std::string& unnameable) {
+                              const std::string& unnameable, BatchKind kind = BatchKind::kOrdinary,
+                              NameCase names = {}) {
   ASSERT_EQ(run.error, "");
   ASSERT_EQ(run.foreseen.size(), lines.size());
+  EXPECT_EQ(run.happened, run.foreseen) << "the outcomes after OK";
   Lines foreseenFailures;
   std::vector<std::pair<std::string, int>> foreseenRenames;
-  // The renames are tried in the order of the batch; entries that fail before their rename
-  // is tried have none.
-  for (std::uint32_t i : batchOrder(splitAll(lines))) {
-    const Foreseen& f = run.foreseen[i];
-    if (f.code != 0) foreseenFailures.push_back(lines[i]);
-    if (f.code != kNotAPair && f.code != kNameNotAllowed && f.code != kRenamedInBatch) {
-      foreseenRenames.emplace_back(lines[i], f.code);
-    }
+  // The renames are tried in the order of the batch; entries that the rule step refuses
+  // before their rename is tried have none.
+  const RuleStep step(lines, kind, names);
+  for (std::uint32_t i : step.order()) {
+    const Outcome& f = run.foreseen[i];
+    if (f) foreseenFailures.push_back(lines[i]);
+    if (!refusedBeforeRename(f)) foreseenRenames.emplace_back(lines[i], f.err);
   }
   EXPECT_EQ(sorted(foreseenFailures), sorted(splitLines(unnameable)));
   ASSERT_EQ(run.renameResults.size(), foreseenRenames.size()) << "renames tried";
@@ -175,8 +188,9 @@ struct BatchRow {
   const char* name;
   Lines entries;
   Lines lines;
-  std::vector<Foreseen> foreseen;
+  std::vector<Outcome> foreseen;
   mode_t mode = 0755;  // other modes run as an unprivileged user
+  BatchKind kind = BatchKind::kOrdinary;
 };
 
 void PrintTo(const BatchRow& row, std::ostream* os) { *os << row.name; }
@@ -203,96 +217,104 @@ TEST_P(ForeseenAgainstOk, MarksTheEntriesThatFail) {
       if (row.mode != kNoDirectory) ASSERT_EQ(::chown(batchDir.c_str(), kNobody, kNobody), 0);
     }
     if (row.mode != kNoDirectory) ASSERT_EQ(::chmod(batchDir.c_str(), row.mode), 0);
-    run = runUnprivileged([&] { return foreseeThenOk(batchDir, row.lines); });
+    run = runUnprivileged([&] { return foreseeThenOk(batchDir, row.lines, row.kind); });
   } else {
-    run = foreseeThenOk(batchDir, row.lines);
+    run = foreseeThenOk(batchDir, row.lines, row.kind);
   }
   EXPECT_EQ(run.foreseen, row.foreseen);
-  expectForeseenAsHappened(row.lines, run, readFile(home / "unnameable"));
+  expectForeseenAsHappened(row.lines, run, readFile(home / "unnameable"), row.kind);
 }
 
+// Ordinary batches, which run as listed: in a chain the order of the list decides.
 const BatchRow kBatchRows[] = {
-    {"existing target", {"a.jpg", "pic1.jpg"}, {"a.jpg > pic1.jpg"}, {{EEXIST}}},
+    {"existing target", {"a.jpg", "pic1.jpg"}, {"a.jpg > pic1.jpg"}, {fails(EEXIST)}},
     {"target is a directory or a hidden file",
      {"a", "sub/", ".hidden", "other/"},
      {"a > sub", "a > .hidden", "other > d"},
-     {{EEXIST}, {EEXIST}, {}}},
-    {"duplicate new names", {"a", "b"}, {"a > n", "b > n"}, {{}, {EEXIST, 0}}},
+     {fails(EEXIST), fails(EEXIST), {}}},
+    {"duplicate new names", {"a", "b"}, {"a > n", "b > n"}, {{}, takenBy(0)}},
     {"working chain", {"a", "b"}, {"b > c", "a > b"}, {{}, {}}},
-    {"chain listed the other way", {"a", "b"}, {"a > b", "b > c"}, {{}, {}}},
-    {"renumbering up", {"1", "2", "3"}, {"1 > 2", "2 > 3", "3 > 4"}, {{}, {}, {}}},
+    {"chain listed the other way", {"a", "b"}, {"a > b", "b > c"}, {fails(EEXIST), {}}},
+    {"renumbering up",
+     {"1", "2", "3"},
+     {"1 > 2", "2 > 3", "3 > 4"},
+     {fails(EEXIST), fails(EEXIST), {}}},
     {"renumbering down", {"2", "3", "4"}, {"2 > 1", "3 > 2", "4 > 3"}, {{}, {}, {}}},
     {"renumbering up, five",
      {"1", "2", "3", "4", "5"},
      {"1 > 2", "2 > 3", "3 > 4", "4 > 5", "5 > 6"},
-     {{}, {}, {}, {}, {}}},
+     {fails(EEXIST), fails(EEXIST), fails(EEXIST), fails(EEXIST), {}}},
     {"renumbering up, listed out of order",
      {"1", "2", "3"},
      {"2 > 3", "3 > 4", "1 > 2"},
-     {{}, {}, {}}},
+     {fails(EEXIST), {}, fails(EEXIST)}},
     {"renumbering up onto a file left out",
      {"1", "2", "3"},
      {"1 > 2", "2 > 3"},
-     {{EEXIST}, {EEXIST}}},
+     {fails(EEXIST), fails(EEXIST)}},
     {"two chains interleaved",
      {"1", "2", "a", "b"},
      {"1 > 2", "a > b", "2 > 3", "b > c"},
-     {{}, {}, {}, {}}},
+     {fails(EEXIST), fails(EEXIST), {}, {}}},
     {"chain whose first old name comes twice",
      {"a", "b"},
      {"a > b", "b > c", "a > d"},
-     {{}, {}, {ENOENT}}},
-    {"chain with its middle gone", {"0", "2"}, {"0 > 1", "1 > 2", "2 > 3"}, {{}, {ENOENT}, {}}},
+     {fails(EEXIST), {}, {}}},
+    // The file renamed to "1" is not the "1" the list meant: it is not renamed a second time.
+    {"chain with its middle gone", {"0", "2"}, {"0 > 1", "1 > 2", "2 > 3"}, {{}, renamedBy(0), {}}},
     {"renamed twice: the source gone after the selection",
      {"0"},
      {"0 > 1", "1 > 2"},
-     {{}, {ENOENT}}},
+     {{}, renamedBy(0)}},
     {"cycle of three",
      {"a", "b", "c"},
      {"a > b", "b > c", "c > a"},
-     {{EEXIST}, {EEXIST}, {EEXIST}}},
+     {fails(EEXIST), fails(EEXIST), fails(EEXIST)}},
     {"chain into a swap",
      {"a", "b", "c"},
      {"c > a", "a > b", "b > a"},
-     {{EEXIST}, {EEXIST}, {EEXIST}}},
-    {"swap", {"a", "b"}, {"a > b", "b > a"}, {{EEXIST}, {EEXIST}}},
+     {fails(EEXIST), fails(EEXIST), fails(EEXIST)}},
+    {"swap", {"a", "b"}, {"a > b", "b > a"}, {fails(EEXIST), fails(EEXIST)}},
     // The file moved to "t" would be renamed a second time: that entry is not carried out.
-    {"swap through a free name",
+    {"swap through a free name", {"a", "b"}, {"a > t", "b > a", "t > b"}, {{}, {}, renamedBy(0)}},
+    {"name freed and taken again", {"a", "b"}, {"a > x", "b > a", "x > a"}, {{}, {}, renamedBy(0)}},
+    {"name freed and taken again, the taker first",
      {"a", "b"},
-     {"a > t", "b > a", "t > b"},
-     {{}, {}, {kRenamedInBatch}}},
-    {"name freed and taken again",
-     {"a", "b"},
-     {"a > x", "b > a", "x > a"},
-     {{}, {}, {kRenamedInBatch}}},
-    {"name freed and taken again, the taker first", {"a", "b"}, {"b > a", "a > x"}, {{}, {}}},
-    {"equal names", {"a"}, {"a > a", "gone > gone"}, {{}, {ENOENT}}},
-    {"missing old file", {"b"}, {"gone > z", "b > c"}, {{ENOENT}, {}}},
-    {"renamed away by an earlier entry", {"a"}, {"a > b", "a > c"}, {{}, {ENOENT}}},
+     {"b > a", "a > x"},
+     {fails(EEXIST), {}}},
+    {"equal names", {"a"}, {"a > a", "gone > gone"}, {{}, fails(ENOENT)}},
+    {"missing old file", {"b"}, {"gone > z", "b > c"}, {fails(ENOENT), {}}},
+    {"renamed away by an earlier entry", {"a"}, {"a > b", "a > c"}, {{}, fails(ENOENT)}},
     {"case differs where case matters", {"a", "B"}, {"a > A", "B > b"}, {{}, {}}},
-    {"not a pair", {"a"}, {"a to b", "", "a > b"}, {{kNotAPair}, {kNotAPair}, {}}},
+    {"not a pair", {"a"}, {"a to b", "", "a > b"}, {kNotAPair, kNotAPair, {}}},
     {"new name not allowed",
      {"a", "b"},
      {"a > x >", "b > y > z"},
-     {{kNameNotAllowed}, {kNameNotAllowed}}},
+     {kNameNotAllowed, kNameNotAllowed}},
+    // Refused before any rename is tried: nothing is renamed outside the batch directory.
     {"not a plain name",
      {"a", "sub/"},
      {"a > sub/x", "a > ..", ". > y", "a > ", " > a"},
-     {{EINVAL}, {EINVAL}, {EINVAL}, {EINVAL}, {EINVAL}}},
+     {kNotPlain, kNotPlain, kNotPlain, kNotPlain, kNotPlain}},
     {"name the file system refuses",
      {"a", kLong255},
      {"a > " + kLong256, kLong256 + " > b", "gone > " + kLong256, kLong256 + " > " + kLong256,
       "a > " + kLong255, "a > b"},
-     {{ENAMETOOLONG}, {ENAMETOOLONG}, {ENOENT}, {ENAMETOOLONG}, {EEXIST}, {}}},
+     {fails(ENAMETOOLONG),
+      fails(ENAMETOOLONG),
+      fails(ENOENT),
+      fails(ENAMETOOLONG),
+      fails(EEXIST),
+      {}}},
     {"directory that does not exist",
      {},
      {"a > b", "junk", "c > d"},
-     {{ENOENT}, {kNotAPair}, {ENOENT}},
+     {fails(ENOENT), kNotAPair, fails(ENOENT)},
      kNoDirectory},
     {"unreadable directory",
      {"a"},
      {"a > b", "a > a", "junk"},
-     {{EACCES}, {EACCES}, {kNotAPair}},
+     {fails(EACCES), fails(EACCES), kNotAPair},
      0000},
     // The renames open the directory with O_PATH, so one that can be searched but not read
     // is renamed in as its permissions allow; a case-only rename is read back by lookups.
@@ -304,19 +326,117 @@ const BatchRow kBatchRows[] = {
     {"directory that can be read but not searched",
      {"a"},
      {"a > b", "a > a"},
-     {{EACCES}, {EACCES}},
+     {fails(EACCES), fails(EACCES)},
      0600},
     // Names are looked up before the permission to change the directory is checked.
     {"directory that cannot be written",
      {"a", "b"},
      {"a > c", "gone > d", "a > b", "b > b", "a > " + kLong256},
-     {{EACCES}, {ENOENT}, {EEXIST}, {}, {ENAMETOOLONG}},
+     {fails(EACCES), fails(ENOENT), fails(EEXIST), {}, fails(ENAMETOOLONG)},
      0500},
     {"unprivileged in a directory of its own",
      {"a", "b"},
      {"a > b", "a > c", "b > a"},
-     {{EEXIST}, {}, {EEXIST}},
+     {fails(EEXIST), {}, {}},
      0700},
+};
+
+// Undo batches, which run in chain order: each rename after the one that frees its new
+// name, so that the undo of a chain listed either way restores every name. A cycle keeps
+// the order of the list, and no file is renamed twice here either.
+const BatchRow kUndoBatchRows[] = {
+    {"chain listed the other way",
+     {"a", "b"},
+     {"a > b", "b > c"},
+     {{}, {}},
+     0755,
+     BatchKind::kUndo},
+    {"renumbering up",
+     {"1", "2", "3"},
+     {"1 > 2", "2 > 3", "3 > 4"},
+     {{}, {}, {}},
+     0755,
+     BatchKind::kUndo},
+    {"renumbering down",
+     {"2", "3", "4"},
+     {"2 > 1", "3 > 2", "4 > 3"},
+     {{}, {}, {}},
+     0755,
+     BatchKind::kUndo},
+    {"renumbering up, five",
+     {"1", "2", "3", "4", "5"},
+     {"1 > 2", "2 > 3", "3 > 4", "4 > 5", "5 > 6"},
+     {{}, {}, {}, {}, {}},
+     0755,
+     BatchKind::kUndo},
+    {"renumbering up, listed out of order",
+     {"1", "2", "3"},
+     {"2 > 3", "3 > 4", "1 > 2"},
+     {{}, {}, {}},
+     0755,
+     BatchKind::kUndo},
+    {"two chains interleaved",
+     {"1", "2", "a", "b"},
+     {"1 > 2", "a > b", "2 > 3", "b > c"},
+     {{}, {}, {}, {}},
+     0755,
+     BatchKind::kUndo},
+    {"chain whose first old name comes twice",
+     {"a", "b"},
+     {"a > b", "b > c", "a > d"},
+     {{}, {}, fails(ENOENT)},
+     0755,
+     BatchKind::kUndo},
+    {"chain with its middle gone",
+     {"0", "2"},
+     {"0 > 1", "1 > 2", "2 > 3"},
+     {{}, fails(ENOENT), {}},
+     0755,
+     BatchKind::kUndo},
+    {"renamed twice: the source gone after the selection",
+     {"0"},
+     {"0 > 1", "1 > 2"},
+     {{}, fails(ENOENT)},
+     0755,
+     BatchKind::kUndo},
+    {"name freed and taken again, the taker first",
+     {"a", "b"},
+     {"b > a", "a > x"},
+     {{}, {}},
+     0755,
+     BatchKind::kUndo},
+    {"cycle of three",
+     {"a", "b", "c"},
+     {"a > b", "b > c", "c > a"},
+     {fails(EEXIST), fails(EEXIST), fails(EEXIST)},
+     0755,
+     BatchKind::kUndo},
+    {"chain into a swap",
+     {"a", "b", "c"},
+     {"c > a", "a > b", "b > a"},
+     {fails(EEXIST), fails(EEXIST), fails(EEXIST)},
+     0755,
+     BatchKind::kUndo},
+    {"swap",
+     {"a", "b"},
+     {"a > b", "b > a"},
+     {fails(EEXIST), fails(EEXIST)},
+     0755,
+     BatchKind::kUndo},
+    // A rotation through a free name keeps its own order, and the file moved to "t" is not
+    // renamed a second time.
+    {"swap through a free name",
+     {"a", "b"},
+     {"a > t", "b > a", "t > b"},
+     {{}, {}, renamedBy(0)},
+     0755,
+     BatchKind::kUndo},
+    {"unprivileged in a directory of its own",
+     {"a", "b"},
+     {"a > b", "a > c", "b > a"},
+     {fails(EEXIST), {}, fails(EEXIST)},
+     0700,
+     BatchKind::kUndo},
 };
 
 std::string rowName(const ::testing::TestParamInfo<BatchRow>& info) {
@@ -328,13 +448,16 @@ std::string rowName(const ::testing::TestParamInfo<BatchRow>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, ForeseenAgainstOk, ::testing::ValuesIn(kBatchRows), rowName);
+INSTANTIATE_TEST_SUITE_P(UndoBatches, ForeseenAgainstOk, ::testing::ValuesIn(kUndoBatchRows),
+                         rowName);
 
-// The order a batch runs in, on its own. Each row gives the lines and the indices in the
-// order they are carried out.
+// The order an undo batch runs in, on its own. Each row gives the lines and the indices in
+// the order they are carried out.
 struct OrderRow {
   const char* name;
   Lines lines;
   std::vector<std::uint32_t> order;
+  NameCase names = {};
 };
 
 TEST(BatchOrder, EachEntryAfterTheOneWhoseOldNameItTakes) {
@@ -378,10 +501,16 @@ TEST(BatchOrder, EachEntryAfterTheOneWhoseOldNameItTakes) {
       {"new name not plain", {"q > r", "r > ."}, {0, 1}},
       {"new name empty", {"q > r", "r > "}, {0, 1}},
       {"old name a parent", {"q > ..", ".. > z"}, {0, 1}},
+      // Where the directory ignores case, b1.txt is the file B1.txt names.
+      {"names compared as the directory folds them",
+       {"a.txt > B1.txt", "b1.txt > B2.txt"},
+       {1, 0},
+       {true, CaseFold::kAscii}},
+      {"names apart where case matters", {"a.txt > B1.txt", "b1.txt > B2.txt"}, {0, 1}},
   };
   for (const OrderRow& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(batchOrder(splitAll(row.lines)), row.order);
+    EXPECT_EQ(batchOrder(BatchNames(row.lines, row.names)), row.order);
   }
 }
 
@@ -404,7 +533,7 @@ TEST(BatchOrder, EveryEntryOnceAndAfterTheOneItWaitsFor) {
     for (const auto& l : lines) trace += " [" + l + "]";
     SCOPED_TRACE(trace);
     const auto pairs = splitAll(lines);
-    const std::vector<std::uint32_t> order = batchOrder(pairs);
+    const std::vector<std::uint32_t> order = batchOrder(BatchNames(lines, NameCase{}));
     ASSERT_EQ(order.size(), lines.size());
     std::vector<std::size_t> at(lines.size(), SIZE_MAX);
     for (std::size_t k = 0; k < order.size(); ++k) {
@@ -463,10 +592,11 @@ TEST(BatchOrder, EveryEntryOnceAndAfterTheOneItWaitsFor) {
   }
 }
 
-// Random small batches over random directories. The names come from a small alphabet, so
-// that doubled new names, chains, swaps and names taken by directories come up often; most
-// batches hold a chain of 2 to 5 links besides, run up or down, listed in any order,
-// sometimes closed into a cycle, its files there or not.
+// Random small batches over random directories, each run once as listed and once as an
+// undo, in chain order. The names come from a small alphabet, so that doubled new names,
+// chains, swaps and names taken by directories come up often; most batches hold a chain of 2
+// to 5 links besides, run up or down, listed in any order, sometimes closed into a cycle, its
+// files there or not.
 class RandomBatches : public ::testing::Test {
  protected:
   struct Case {
@@ -540,35 +670,41 @@ class RandomBatches : public ::testing::Test {
       ASSERT_EQ(::chown(home.path().c_str(), kNobody, kNobody), 0);
     }
     for (unsigned seed = first; seed < first + count; ++seed) {
-      Case c = makeCase(seed, unprivileged);
-      std::string trace = "seed " + std::to_string(seed) + ", mode 0" +
-                          std::to_string((c.mode >> 6) & 7) + std::to_string((c.mode >> 3) & 7) +
-                          std::to_string(c.mode & 7) + ", entries";
-      for (const auto& e : c.entries) trace += " [" + e + "]";
-      trace += ", lines";
-      for (const auto& l : c.lines) trace += " [" + l.substr(0, 40) + "]";
-      SCOPED_TRACE(trace);
-
-      const std::string dir = home / ("batch" + std::to_string(seed));
-      ::mkdir(dir.c_str(), 0755);
-      makeEntries(dir, c.entries);
-      for (const char* name : {"renlist", "undolist", "unnameable"})
-        ::unlink((home / name).c_str());
-      writeFile(home / "renlist", crlf(c.lines));
-      BatchRun run;
-      if (unprivileged) {
-        if (::geteuid() == 0) {
-          ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
-          ASSERT_EQ(::chown((home / "renlist").c_str(), kNobody, kNobody), 0);
-        }
-        ASSERT_EQ(::chmod(dir.c_str(), c.mode), 0);
-        run = runUnprivileged([&] { return foreseeThenOk(dir, c.lines); });
-      } else {
-        run = foreseeThenOk(dir, c.lines);
+      for (const BatchKind kind : {BatchKind::kOrdinary, BatchKind::kUndo}) {
+        runCase(seed, makeCase(seed, unprivileged), kind, unprivileged);
+        if (HasFailure()) return;  // the first case that goes wrong tells enough
       }
-      expectForeseenAsHappened(c.lines, run, readFile(home / "unnameable"));
-      if (HasFailure()) return;  // the first case that goes wrong tells enough
     }
+  }
+
+  void runCase(unsigned seed, const Case& c, BatchKind kind, bool unprivileged) {
+    const bool undo = kind == BatchKind::kUndo;
+    std::string trace = "seed " + std::to_string(seed) + (undo ? ", undo" : ", as listed") +
+                        ", mode 0" + std::to_string((c.mode >> 6) & 7) +
+                        std::to_string((c.mode >> 3) & 7) + std::to_string(c.mode & 7) +
+                        ", entries";
+    for (const auto& e : c.entries) trace += " [" + e + "]";
+    trace += ", lines";
+    for (const auto& l : c.lines) trace += " [" + l.substr(0, 40) + "]";
+    SCOPED_TRACE(trace);
+
+    const std::string dir = home / ("batch" + std::to_string(seed) + (undo ? "u" : ""));
+    ::mkdir(dir.c_str(), 0755);
+    makeEntries(dir, c.entries);
+    for (const char* name : {"renlist", "undolist", "unnameable"}) ::unlink((home / name).c_str());
+    writeFile(home / "renlist", crlf(c.lines));
+    BatchRun run;
+    if (unprivileged) {
+      if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown((home / "renlist").c_str(), kNobody, kNobody), 0);
+      }
+      ASSERT_EQ(::chmod(dir.c_str(), c.mode), 0);
+      run = runUnprivileged([&] { return foreseeThenOk(dir, c.lines, kind); });
+    } else {
+      run = foreseeThenOk(dir, c.lines, kind);
+    }
+    expectForeseenAsHappened(c.lines, run, readFile(home / "unnameable"), kind);
   }
 
   TempDir home;
@@ -586,40 +722,87 @@ struct ReplayRow {
   const char* name;
   Lines names;
   Lines lines;
-  std::vector<Foreseen> ignoringCase;
-  std::vector<Foreseen> heedingCase;
+  std::vector<Outcome> ignoringCase;
+  std::vector<Outcome> heedingCase;
   int writeErrno = 0;
+  BatchKind kind = BatchKind::kOrdinary;
 };
 
 TEST(Replay, ComparesNamesAsTheDirectoryDoes) {
   const ReplayRow rows[] = {
-      {"case-only rename of the file itself", {"A.jpg"}, {"a.jpg > A.JPG"}, {{}}, {{ENOENT}}},
-      // "A.JPG > b" goes first, as it moves the old name of the other entry's new one away.
+      {"case-only rename of the file itself", {"A.jpg"}, {"a.jpg > A.JPG"}, {{}}, {fails(ENOENT)}},
+      // A.JPG is, either way, the file that the first entry has just renamed.
       {"the same in the stored case",
        {"a.jpg"},
        {"a.jpg > A.JPG", "A.JPG > b"},
-       {{ENOENT}, {}},
-       {{}, {ENOENT}}},
-      {"another file in another case", {"a.jpg", "B.jpg"}, {"a.jpg > b.JPG"}, {{EEXIST}}, {{}}},
+       {{}, renamedBy(0)},
+       {{}, renamedBy(0)}},
+      // Where case matters, "A.JPG > b" goes first, as it moves the old name of the other
+      // entry's new one away. Where it does not, the case-only rename keeps its file where
+      // the drive looks it up, so it goes first, and A.JPG is then the file it renamed.
+      {"the same in the stored case, undone",
+       {"a.jpg"},
+       {"a.jpg > A.JPG", "A.JPG > b"},
+       {{}, renamedBy(0)},
+       {{}, fails(ENOENT)},
+       0,
+       BatchKind::kUndo},
+      {"another file in another case",
+       {"a.jpg", "B.jpg"},
+       {"a.jpg > b.JPG"},
+       {fails(EEXIST)},
+       {{}}},
       {"new names differing in case only",
        {"x", "y"},
        {"x > N", "y > n"},
-       {{}, {EEXIST, 0}},
+       {{}, takenBy(0)},
        {{}, {}}},
-      {"old name in another case", {"Photo.JPG"}, {"photo.jpg > p1.jpg"}, {{}}, {{ENOENT}}},
-      {"equal names in another case", {"Photo.JPG"}, {"photo.jpg > photo.jpg"}, {{}}, {{ENOENT}}},
-      {"swap by case", {"a", "B"}, {"a > b", "B > A"}, {{EEXIST}, {EEXIST}}, {{}, {}}},
+      {"old name in another case", {"Photo.JPG"}, {"photo.jpg > p1.jpg"}, {{}}, {fails(ENOENT)}},
+      {"equal names in another case",
+       {"Photo.JPG"},
+       {"photo.jpg > photo.jpg"},
+       {{}},
+       {fails(ENOENT)}},
+      {"swap by case", {"a", "B"}, {"a > b", "B > A"}, {fails(EEXIST), fails(EEXIST)}, {{}, {}}},
+      // On a drive that ignores case, b1.txt is the file just renamed to B1.txt: it is not
+      // renamed a second time.
+      {"old name given in another case",
+       {"a.txt"},
+       {"a.txt > B1.txt", "b1.txt > B2.txt"},
+       {{}, renamedBy(0)},
+       {{}, fails(ENOENT)}},
+      {"old name given in another case, undone",
+       {"a.txt"},
+       {"a.txt > B1.txt", "b1.txt > B2.txt"},
+       {{}, fails(ENOENT)},
+       {{}, fails(ENOENT)},
+       0,
+       BatchKind::kUndo},
+      // An undo moves b1.txt away before B1.txt is given, as the drive takes them for one
+      // name; as listed, B1.txt is still taken.
+      {"name freed in another case",
+       {"a.txt", "b1.txt"},
+       {"a.txt > B1.txt", "b1.txt > B2.txt"},
+       {fails(EEXIST), {}},
+       {{}, {}}},
+      {"name freed in another case, undone",
+       {"a.txt", "b1.txt"},
+       {"a.txt > B1.txt", "b1.txt > B2.txt"},
+       {{}, {}},
+       {{}, {}},
+       0,
+       BatchKind::kUndo},
       {"case-only rename where the directory cannot be written",
        {"a"},
        {"a > A"},
-       {{EACCES}},
-       {{EACCES}},
+       {fails(EACCES)},
+       {fails(EACCES)},
        EACCES},
       {"read-only file system before a missing file",
        {"a"},
        {"gone > b", "a > a"},
-       {{EROFS}, {}},
-       {{EROFS}, {}},
+       {fails(EROFS), {}},
+       {fails(EROFS), {}},
        EROFS},
   };
   for (const ReplayRow& row : rows) {
@@ -628,9 +811,9 @@ TEST(Replay, ComparesNamesAsTheDirectoryDoes) {
     dir.names = row.names;
     dir.writeErrno = row.writeErrno;
     dir.ignoresCase = true;
-    EXPECT_EQ(foresee(row.lines, dir), row.ignoringCase) << "ignoring case";
+    EXPECT_EQ(foresee(row.lines, dir, row.kind), row.ignoringCase) << "ignoring case";
     dir.ignoresCase = false;
-    EXPECT_EQ(foresee(row.lines, dir), row.heedingCase) << "heeding case";
+    EXPECT_EQ(foresee(row.lines, dir, row.kind), row.heedingCase) << "heeding case";
   }
 }
 
@@ -639,10 +822,11 @@ TEST(Replay, NameLimitOfTheFileSystem) {
   dir.names = {"a", "bb"};
   dir.nameMax = 8;
   EXPECT_EQ(foresee(Lines{"a > 12345678", "bb > 123456789", "123456789 > c"}, dir),
-            (std::vector<Foreseen>{{}, {ENAMETOOLONG}, {ENAMETOOLONG}}));
+            (std::vector<Outcome>{{}, fails(ENAMETOOLONG), fails(ENAMETOOLONG)}));
   dir.nameMax = std::numeric_limits<long>::max();
   const std::string path(PATH_MAX, 'p');
-  EXPECT_EQ(foresee(Lines{"bb > " + path}, dir), std::vector<Foreseen>{{ENAMETOOLONG}})
+  EXPECT_EQ(foresee(Lines{"bb > " + path}, dir),
+            (std::vector<Outcome>{{Failure::kTooLongAnywhere, ENAMETOOLONG}}))
       << "a name as long as a path is never handed on";
 }
 
@@ -683,7 +867,7 @@ TEST_F(Snapshot, DirectoryThatCannotBeOpened) {
   EXPECT_EQ(takeSnapshot(home / "missing", {}).openErrno, ENOENT);
   EXPECT_EQ(takeSnapshot(home / "file", {}).openErrno, ENOTDIR);
   EXPECT_EQ(foresee(Lines{"a > b", "no pair", "a > x >"}, takeSnapshot(home / "file", {})),
-            (std::vector<Foreseen>{{ENOTDIR}, {kNotAPair}, {kNameNotAllowed}}));
+            (std::vector<Outcome>{fails(ENOTDIR), kNotAPair, kNameNotAllowed}));
 }
 
 // A descriptor that can search the directory but not read it: the names the batch mentions
@@ -709,68 +893,73 @@ TEST_F(Snapshot, DirectoryThatCanBeSearchedButNotReadIsProbed) {
     std::sort(names.begin(), names.end());
     if (names != Lines{"a", "b", "sub"}) throw std::runtime_error("probed the wrong names");
     r.foreseen = foresee(lines, snap);
-    for (std::uint32_t i : batchOrder(splitAll(lines))) {
-      if (auto pair = splitLine(lines[i])) {
-        r.renameResults.push_back(
-            renameNoReplace(fd, std::string(pair->oldName), std::string(pair->newName)));
-      }
+    // An ordinary batch goes as listed.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (refusedBeforeRename(r.foreseen[i])) continue;
+      const auto pair = splitLine(lines[i]);
+      r.renameResults.push_back(
+          renameNoReplace(fd, std::string(pair->oldName), std::string(pair->newName)));
     }
     ::close(fd);
     return r;
   });
   ASSERT_EQ(run.error, "");
-  // "b > c" goes first, so "a > b" finds b free; "a > a" goes right before "a > b", which
-  // moves its file away, and finds a still there; a is gone for the rest.
+  // "a > b" finds b still there, and "a > sub" the directory; "a > a" finds a, which stays,
+  // and "a > c" finds c given by "b > c".
   EXPECT_EQ(run.foreseen,
-            (std::vector<Foreseen>{{}, {}, {ENOENT}, {ENOENT}, {}, {kNotAPair}, {ENOENT}}));
+            (std::vector<Outcome>{
+                fails(EEXIST), {}, fails(EEXIST), fails(ENOENT), {}, kNotAPair, takenBy(1)}));
   std::vector<int> foreseenRenames;
-  for (std::uint32_t i : batchOrder(splitAll(lines))) {
-    if (run.foreseen[i].code != kNotAPair) foreseenRenames.push_back(run.foreseen[i].code);
+  for (const Outcome& f : run.foreseen) {
+    if (!refusedBeforeRename(f)) foreseenRenames.push_back(f.err);
   }
   EXPECT_EQ(run.renameResults, foreseenRenames);
 }
 
 struct ReasonRow {
   const char* line;
-  int code;
-  bool byEarlierEntry;
+  Outcome outcome;
   const char* reason;
 };
 
+std::string traceOf(const ReasonRow& row) {
+  return row.line + std::string(" / failure ") +
+         std::to_string(static_cast<int>(row.outcome.failure)) + ", errno " +
+         std::to_string(row.outcome.err);
+}
+
 TEST(FailureReason, SaysWhyInPlainWords) {
   const ReasonRow rows[] = {
-      {"a.jpg > pic1.jpg", EEXIST, false, "A file named pic1.jpg already exists."},
-      {"b.jpg > pic1.jpg", EEXIST, true, "pic1.jpg is the new name of an earlier entry too."},
-      {"a.jpg > pic1.jpg", ENOENT, false, "a.jpg is no longer in this directory."},
-      {"t > b", kRenamedInBatch, false,
+      {"a.jpg > pic1.jpg", fails(EEXIST), "A file named pic1.jpg already exists."},
+      {"b.jpg > pic1.jpg", takenBy(0), "pic1.jpg is the new name of an earlier entry too."},
+      {"a.jpg > pic1.jpg", fails(ENOENT), "a.jpg is no longer in this directory."},
+      {"t > b", renamedBy(0),
        "t is a name this batch has just given to another file, which is not renamed twice."},
-      {"a.jpg > x >", kNameNotAllowed, false, "This new name is not allowed here."},
-      {"a.jpg to b.jpg", kNotAPair, false,
+      {"a.jpg > x >", kNameNotAllowed, "This new name is not allowed here."},
+      {"a.jpg to b.jpg", kNotAPair,
        "This line is not an old name and a new name with \" > \" between them."},
-      {"a > b", EACCES, false, "Permission denied: you may not rename files in this directory."},
-      {"a > b", EPERM, false, "The system does not allow this file to be renamed."},
-      {"a > b", EROFS, false, "This directory is on a file system that cannot be written to."},
-      {"a > b", ENAMETOOLONG, false, "The name is too long for this file system."},
-      {"a > ../b", EINVAL, false, "The file system refused the name."},
-      {"a > b", EILSEQ, false, "The file system refused the name."},
-      {"a > b", 0, false, ""},
+      {"a > b", fails(EACCES), "Permission denied: you may not rename files in this directory."},
+      {"a > b", fails(EPERM), "The system does not allow this file to be renamed."},
+      {"a > b", fails(EROFS), "This directory is on a file system that cannot be written to."},
+      {"a > b", fails(ENAMETOOLONG), "The name is too long for this file system."},
+      {"a > ../b", kNotPlain, "The file system refused the name."},
+      {"a > b", fails(EILSEQ), "The file system refused the name."},
+      {"a > b", {}, ""},
   };
   for (const ReasonRow& row : rows) {
-    SCOPED_TRACE(row.line + std::string(" / ") + std::to_string(row.code));
-    EXPECT_EQ(failureReason(row.line, row.code, row.byEarlierEntry), row.reason);
+    SCOPED_TRACE(traceOf(row));
+    EXPECT_EQ(failureReason(row.line, row.outcome), row.reason);
   }
-  EXPECT_TRUE(failureReason("a > b", EIO).starts_with("The system refused the rename: "));
+  EXPECT_TRUE(failureReason("a > b", fails(EIO)).starts_with("The system refused the rename: "));
 }
 
 // The finer reasons: a file of someone else's where only one's own may be renamed, files and
 // directories marked immutable or append-only, names too long in UTF-16, and names taken in
 // a letter case that ASCII tells apart, on hand-made snapshots.
-using Why = Foreseen::Why;
-
-constexpr Foreseen kSticky{EPERM, -1, Why::kSticky};
-constexpr Foreseen kImmutable{EPERM, -1, Why::kImmutable};
-constexpr Foreseen kTooLongUtf16{ENAMETOOLONG, -1, Why::kUtf16Length};
-constexpr Foreseen kTakenInOtherCase{EEXIST, -1, Why::kOtherCase};
+constexpr Outcome kSticky{Failure::kSticky, EPERM};
+constexpr Outcome kImmutable{Failure::kImmutable, EPERM};
+constexpr Outcome kTooLongUtf16{Failure::kTooLongUtf16, ENAMETOOLONG};
+constexpr Outcome kTakenInOtherCase{Failure::kTakenInOtherCase, EEXIST};
 
 std::string times(std::string_view piece, std::size_t count) {
   std::string s;
@@ -784,11 +973,12 @@ struct MarksRow {
   Lines locked;  // immutable or append-only
   Lines others;  // someone else's
   Lines lines;
-  std::vector<Foreseen> foreseen;
+  std::vector<Outcome> foreseen;
   bool ownFilesOnly = true;
   bool dirLocked = false;
   int writeErrno = 0;
   bool ignoresCase = false;
+  BatchKind kind = BatchKind::kOrdinary;
 };
 
 TEST(Replay, FilesThatMayNotLeaveTheirNames) {
@@ -807,7 +997,7 @@ TEST(Replay, FilesThatMayNotLeaveTheirNames) {
        {"b"},
        {"a"},
        {"gone > x", "a > b", "b > a"},
-       {{ENOENT}, {EEXIST}, {EEXIST}}},
+       {fails(ENOENT), fails(EEXIST), fails(EEXIST)}},
       {"an entry that keeps its name renames nothing",
        {"a", "b"},
        {"b"},
@@ -821,19 +1011,31 @@ TEST(Replay, FilesThatMayNotLeaveTheirNames) {
        {"i > j", "x > y"},
        {kImmutable, {}}},
       {"sticky comes before the file's own marks", {"a"}, {"a"}, {"a"}, {"a > b"}, {kSticky}},
-      // "3 > 4" goes first; "2 > 3" cannot move its file, so "3" is free but "2" is not.
+      // As listed, "2" and "3" are still taken; undone, "3 > 4" goes first and "2 > 3" cannot
+      // move its file, so "3" is free but "2" is not.
       {"chain through a file that stays",
        {"1", "2", "3"},
        {},
        {"2"},
        {"1 > 2", "2 > 3", "3 > 4"},
-       {{EEXIST}, kSticky, {}}},
+       {fails(EEXIST), fails(EEXIST), {}}},
+      {"chain through a file that stays, undone",
+       {"1", "2", "3"},
+       {},
+       {"2"},
+       {"1 > 2", "2 > 3", "3 > 4"},
+       {fails(EEXIST), kSticky, {}},
+       true,
+       false,
+       0,
+       false,
+       BatchKind::kUndo},
       {"swap through a free name, its first file staying",
        {"a", "b"},
        {"a"},
        {},
        {"a > t", "b > a", "t > b"},
-       {kImmutable, {EEXIST}, {ENOENT}}},
+       {kImmutable, fails(EEXIST), fails(ENOENT)}},
       {"marked file under its name in another case",
        {"Photo.JPG"},
        {"photo.jpg"},
@@ -849,7 +1051,7 @@ TEST(Replay, FilesThatMayNotLeaveTheirNames) {
        {},
        {},
        {"a > c", "a > b", "gone > d", "b > b"},
-       {kImmutable, {EEXIST}, {ENOENT}, {}},
+       {kImmutable, fails(EEXIST), fails(ENOENT), {}},
        false,
        true},
       // The permission to change an immutable directory is refused with EPERM.
@@ -867,7 +1069,7 @@ TEST(Replay, FilesThatMayNotLeaveTheirNames) {
        {"a"},
        {"a"},
        {"a > c"},
-       {{EACCES}},
+       {fails(EACCES)},
        true,
        false,
        EACCES},
@@ -882,7 +1084,7 @@ TEST(Replay, FilesThatMayNotLeaveTheirNames) {
     dir.dirLocked = row.dirLocked;
     dir.writeErrno = row.writeErrno;
     dir.ignoresCase = row.ignoresCase;
-    EXPECT_EQ(foresee(row.lines, dir), row.foreseen);
+    EXPECT_EQ(foresee(row.lines, dir, row.kind), row.foreseen);
   }
 }
 
@@ -891,7 +1093,7 @@ struct Utf16Row {
   const char* name;
   Lines names;
   Lines lines;
-  std::vector<Foreseen> foreseen;
+  std::vector<Outcome> foreseen;
 };
 
 const std::string kE = "\xC3\xA9";              // U+00E9, one unit in two bytes
@@ -905,7 +1107,7 @@ TEST(Replay, NamesCountedInUtf16Units) {
   ntfs.nameMax = std::numeric_limits<long>::max();
   ntfs.utf16Max = 255;
   const Utf16Row ntfsRows[] = {
-      {"two-byte letters up to the limit", {}, {"a > " + times(kE, 255)}, {{EEXIST}}},
+      {"two-byte letters up to the limit", {}, {"a > " + times(kE, 255)}, {fails(EEXIST)}},
       {"two-byte letters",
        {},
        {"a > x" + times(kE, 254), "b > y" + times(kE, 255)},
@@ -926,7 +1128,7 @@ TEST(Replay, NamesCountedInUtf16Units) {
        {},
        {times(kE, 256) + " > x", "gone > " + times(kE, 256),
         times(kE, 256) + " > " + times(kE, 256)},
-       {kTooLongUtf16, {ENOENT}, kTooLongUtf16}},
+       {kTooLongUtf16, fails(ENOENT), kTooLongUtf16}},
   };
   for (const Utf16Row& row : ntfsRows) {
     SCOPED_TRACE(std::string("ntfs: ") + row.name);
@@ -939,7 +1141,7 @@ TEST(Replay, NamesCountedInUtf16Units) {
   EXPECT_EQ(foresee(Lines{"a > " + times(kE, 127), "b > " + times(kE, 128),
                           "c > " + std::string(256, 'x')},
                     lowntfs),
-            (std::vector<Foreseen>{{}, {ENAMETOOLONG}, {ENAMETOOLONG}}));
+            (std::vector<Outcome>{{}, fails(ENAMETOOLONG), fails(ENAMETOOLONG)}));
 
   // FAT: a longer name is merely not found, and the rename refuses it as a new name, after
   // the checks of the directory; fusefat refuses with EPERM and takes ASCII names only.
@@ -950,25 +1152,28 @@ TEST(Replay, NamesCountedInUtf16Units) {
   fat.lookupRefusesLongNames = false;
   const std::string long256(256, 'x');
   EXPECT_EQ(foresee(Lines{long256 + " > y", "a > " + long256, "b > " + times(kE, 3)}, fat),
-            (std::vector<Foreseen>{{ENOENT}, kTooLongUtf16, {}}));
+            (std::vector<Outcome>{fails(ENOENT), kTooLongUtf16, {}}));
   fat.writeErrno = EACCES;
-  EXPECT_EQ(foresee(Lines{"a > " + long256}, fat), std::vector<Foreseen>{{EACCES}});
+  EXPECT_EQ(foresee(Lines{"a > " + long256}, fat), std::vector<Outcome>{fails(EACCES)});
   fat.writeErrno = 0;
   DirSnapshot fusefat = fat;
   fusefat.refusedNameErrno = EPERM;
   fusefat.asciiNamesOnly = true;
-  EXPECT_EQ(
-      foresee(Lines{"a > " + long256, "b > " + kE + ".jpg", "c > " + std::string(255, 'x'), "t > b",
-                    "gone > " + kE},
-              fusefat),
-      (std::vector<Foreseen>{
-          {EPERM, -1, Why::kUtf16Length}, {EPERM, -1, Why::kNameRefused}, {}, {EEXIST}, {ENOENT}}));
+  EXPECT_EQ(foresee(Lines{"a > " + long256, "b > " + kE + ".jpg", "c > " + std::string(255, 'x'),
+                          "t > b", "gone > " + kE},
+                    fusefat),
+            (std::vector<Outcome>{{Failure::kTooLongUtf16, EPERM},
+                                  {Failure::kNameRefused, EPERM},
+                                  {},
+                                  fails(EEXIST),
+                                  fails(ENOENT)}));
 
   // Where only bytes count, nothing changes.
   DirSnapshot ext4;
   ext4.names = {"a"};
-  EXPECT_EQ(foresee(Lines{"a > " + times(kE, 128)}, ext4), std::vector<Foreseen>{{ENAMETOOLONG}});
-  EXPECT_EQ(foresee(Lines{"a > " + times(kE, 127)}, ext4), std::vector<Foreseen>{{}});
+  EXPECT_EQ(foresee(Lines{"a > " + times(kE, 128)}, ext4),
+            std::vector<Outcome>{fails(ENAMETOOLONG)});
+  EXPECT_EQ(foresee(Lines{"a > " + times(kE, 127)}, ext4), std::vector<Outcome>{{}});
 }
 
 // Letter case beyond ASCII, where the directory ignores case: by each code point's simple
@@ -978,10 +1183,10 @@ struct CaseRow {
   const char* name;
   Lines names;
   Lines lines;
-  std::vector<Foreseen> unicode;
-  std::vector<Foreseen> bmp;
-  std::vector<Foreseen> ascii;
-  std::vector<Foreseen> heeding;
+  std::vector<Outcome> unicode;
+  std::vector<Outcome> bmp;
+  std::vector<Outcome> ascii;
+  std::vector<Outcome> heeding;
 };
 
 TEST(Replay, LetterCaseBeyondAscii) {
@@ -1002,9 +1207,9 @@ TEST(Replay, LetterCaseBeyondAscii) {
       {"another file in another ASCII case",
        {"a.jpg", "b"},
        {"b > A.JPG"},
-       {{EEXIST}},
-       {{EEXIST}},
-       {{EEXIST}},
+       {fails(EEXIST)},
+       {fails(EEXIST)},
+       {fails(EEXIST)},
        {{}}},
       {"Greek and Cyrillic",
        {omega + ".txt", privet, "a", "b"},
@@ -1040,8 +1245,8 @@ TEST(Replay, LetterCaseBeyondAscii) {
        {eAcute + ".jpg > x"},
        {{}},
        {{}},
-       {{ENOENT}},
-       {{ENOENT}}},
+       {fails(ENOENT)},
+       {fails(ENOENT)}},
       // The rename execution takes a taken name for the file's own only where it differs in
       // ASCII case alone.
       {"case-only rename of the file itself",
@@ -1054,25 +1259,25 @@ TEST(Replay, LetterCaseBeyondAscii) {
       {"new names differing beyond ASCII case only",
        {"x", "y"},
        {"x > " + eAcute, "y > " + eAcuteUpper},
-       {{}, {EEXIST, 0, Why::kOtherCase}},
-       {{}, {EEXIST, 0, Why::kOtherCase}},
+       {{}, {Failure::kTakenInOtherCase, EEXIST, 0}},
+       {{}, {Failure::kTakenInOtherCase, EEXIST, 0}},
        {{}, {}},
        {{}, {}}},
       {"swap by case",
        {eAcute, "B"},
        {eAcute + " > b", "B > " + eAcuteUpper},
-       {{EEXIST}, kTakenInOtherCase},
-       {{EEXIST}, kTakenInOtherCase},
-       {{EEXIST}, {}},
+       {fails(EEXIST), kTakenInOtherCase},
+       {fails(EEXIST), kTakenInOtherCase},
+       {fails(EEXIST), {}},
        {{}, {}}},
       // Bytes that are not UTF-8 fold as themselves: Latin-1 é and É stay apart.
       {"bytes that are not UTF-8",
        {"\xE9", "\xFF", "\xC3", "a", "b", "c"},
        {"a > \xC9", "b > \xFF", "c > \xC3\xA9"},
-       {{}, {EEXIST}, {}},
-       {{}, {EEXIST}, {}},
-       {{}, {EEXIST}, {}},
-       {{}, {EEXIST}, {}}},
+       {{}, fails(EEXIST), {}},
+       {{}, fails(EEXIST), {}},
+       {{}, fails(EEXIST), {}},
+       {{}, fails(EEXIST), {}}},
   };
   for (const CaseRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -1091,39 +1296,34 @@ TEST(Replay, LetterCaseBeyondAscii) {
   }
 }
 
-struct WhyRow {
-  const char* line;
-  int code;
-  Why why;
-  const char* reason;
-};
-
 TEST(FailureReason, SaysTheFinerReason) {
-  const WhyRow rows[] = {
-      {"a > b", EPERM, Why::kSticky,
+  const ReasonRow rows[] = {
+      {"a > b", kSticky,
        "Only the owner of a file may rename it in this folder, and this file belongs to "
        "someone else."},
-      {"a > b", EPERM, Why::kImmutable,
+      {"a > b", kImmutable,
        "This file is marked immutable or append-only, so the system does not allow it to be "
        "renamed."},
-      {"a > b", ENAMETOOLONG, Why::kUtf16Length,
+      {"a > b", kTooLongUtf16,
        "The name is too long for this file system, which allows 255 characters (counted as it "
        "stores them)."},
-      {"a > b", EPERM, Why::kUtf16Length,
+      {"a > b",
+       {Failure::kTooLongUtf16, EPERM},
        "The name is too long for this file system, which allows 255 characters (counted as it "
        "stores them)."},
-      {"x > \xC3\x89.jpg", EEXIST, Why::kOtherCase,
+      {"x > \xC3\x89.jpg", kTakenInOtherCase,
        "A file named \xC3\x89.jpg already exists in another letter case, which this file "
        "system does not tell apart."},
-      {"a > \xC3\xA9", EPERM, Why::kNameRefused, "The file system refused the name."},
-      {"a > b", EPERM, Why::kPlain, "The system does not allow this file to be renamed."},
-      {"a > b", 0, Why::kSticky, ""},
+      {"a > \xC3\xA9", {Failure::kNameRefused, EPERM}, "The file system refused the name."},
+      {"a > b", fails(EPERM), "The system does not allow this file to be renamed."},
+      // No failure has no reason, whatever else the outcome holds.
+      {"a > b", {Failure::kNone, 0, 0}, ""},
   };
-  for (const WhyRow& row : rows) {
-    SCOPED_TRACE(row.line + std::string(" / ") + std::to_string(row.code));
-    EXPECT_EQ(failureReason(row.line, row.code, false, row.why), row.reason);
+  for (const ReasonRow& row : rows) {
+    SCOPED_TRACE(traceOf(row));
+    EXPECT_EQ(failureReason(row.line, row.outcome), row.reason);
   }
-  EXPECT_EQ(failureReason("x > \xC3\x89", EEXIST, true, Why::kOtherCase),
+  EXPECT_EQ(failureReason("x > \xC3\x89", {Failure::kTakenInOtherCase, EEXIST, 0}),
             "A file named \xC3\x89 already exists in another letter case, which this file "
             "system does not tell apart.")
       << "given by an earlier entry, in another case";
@@ -1175,11 +1375,12 @@ struct MarksOnDiskRow {
   Lines appendOnly;
   int dirFlag;  // 0, FS_IMMUTABLE_FL or FS_APPEND_FL
   Lines lines;
-  std::vector<Foreseen> foreseen;
+  std::vector<Outcome> foreseen;
   bool asNobody = false;
   bool sticky = false;
   bool dirOfNobody = false;
   Lines ofNobody;  // every other entry is root's
+  BatchKind kind = BatchKind::kOrdinary;
 };
 
 void PrintTo(const MarksOnDiskRow& row, std::ostream* os) { *os << row.name; }
@@ -1219,29 +1420,56 @@ TEST_P(MarksOnDisk, ForeseenAsTheRenamesGetThem) {
   if (row.dirFlag != 0) mark(batchDir, row.dirFlag);
   if (IsSkipped() || HasFatalFailure()) return;
 
-  BatchRun run = row.asNobody ? runUnprivileged([&] { return foreseeThenOk(batchDir, row.lines); })
-                              : foreseeThenOk(batchDir, row.lines);
+  BatchRun run = row.asNobody
+                     ? runUnprivileged([&] { return foreseeThenOk(batchDir, row.lines, row.kind); })
+                     : foreseeThenOk(batchDir, row.lines, row.kind);
   EXPECT_EQ(run.foreseen, row.foreseen);
-  expectForeseenAsHappened(row.lines, run, readFile(home / "unnameable"));
+  expectForeseenAsHappened(row.lines, run, readFile(home / "unnameable"), row.kind);
 }
 
 const MarksOnDiskRow kMarksOnDiskRows[] = {
-    // "x > y" goes first, as "i > x" takes its old name; "i > i" right before "i > x".
+    // As listed, "i > x" finds x still there.
     {"immutable and append-only files",
      {"i", "a", "x"},
      {"i"},
      {"a"},
      0,
      {"i > x", "a > b", "x > y", "i > i", "a > c"},
-     {kImmutable, kImmutable, {}, {}, kImmutable}},
-    {"a taken name before the file's marks", {"i", "t"}, {"i"}, {}, 0, {"i > t"}, {{EEXIST}}},
+     {fails(EEXIST), kImmutable, {}, {}, kImmutable}},
+    // Undone, "x > y" goes first, as "i > x" takes its old name; "i > i" right before
+    // "i > x".
+    {"immutable and append-only files, undone",
+     {"i", "a", "x"},
+     {"i"},
+     {"a"},
+     0,
+     {"i > x", "a > b", "x > y", "i > i", "a > c"},
+     {kImmutable, kImmutable, {}, {}, kImmutable},
+     false,
+     false,
+     false,
+     {},
+     BatchKind::kUndo},
+    {"a taken name before the file's marks", {"i", "t"}, {"i"}, {}, 0, {"i > t"}, {fails(EEXIST)}},
     {"chain through an immutable file",
      {"1", "2", "3"},
      {"2"},
      {},
      0,
      {"1 > 2", "2 > 3", "3 > 4"},
-     {{EEXIST}, kImmutable, {}}},
+     {fails(EEXIST), fails(EEXIST), {}}},
+    {"chain through an immutable file, undone",
+     {"1", "2", "3"},
+     {"2"},
+     {},
+     0,
+     {"1 > 2", "2 > 3", "3 > 4"},
+     {fails(EEXIST), kImmutable, {}},
+     false,
+     false,
+     false,
+     {},
+     BatchKind::kUndo},
     {"immutable directory of its own", {"sub/"}, {"sub"}, {}, 0, {"sub > sub2"}, {kImmutable}},
     {"immutable directory",
      {"a", "b"},
@@ -1249,21 +1477,21 @@ const MarksOnDiskRow kMarksOnDiskRows[] = {
      {},
      FS_IMMUTABLE_FL,
      {"a > c", "a > b", "gone > d", "b > b"},
-     {kImmutable, {EEXIST}, {ENOENT}, {}}},
+     {kImmutable, fails(EEXIST), fails(ENOENT), {}}},
     {"append-only directory",
      {"a", "b"},
      {},
      {},
      FS_APPEND_FL,
      {"a > c", "a > b", "gone > d", "b > b"},
-     {kImmutable, {EEXIST}, {ENOENT}, {}}},
+     {kImmutable, fails(EEXIST), fails(ENOENT), {}}},
     {"someone else's files in a sticky directory",
      {"mine", "theirs", "taken", "sub/"},
      {},
      {},
      0,
      {"theirs > t2", "mine > m2", "theirs > taken", "gone > g", "theirs > theirs", "sub > s2"},
-     {kSticky, {}, {EEXIST}, {ENOENT}, {}, kSticky},
+     {kSticky, {}, fails(EEXIST), fails(ENOENT), {}, kSticky},
      true,
      true,
      false,
@@ -1342,9 +1570,9 @@ TEST_F(Snapshot, MarksOfALargeBatchEachFoundOnce) {
   EXPECT_FALSE(snap.dirLocked);
   EXPECT_FALSE(snap.ownFilesOnly);
   EXPECT_TRUE(snap.othersFiles.empty());
-  const std::vector<Foreseen> outcomes = foresee(lines, snap);
+  const std::vector<Outcome> outcomes = foresee(lines, snap);
   std::size_t refused = 0;
-  for (const Foreseen& f : outcomes) refused += f == kImmutable;
+  for (const Outcome& f : outcomes) refused += f == kImmutable;
   EXPECT_EQ(refused, locked.size());
 }
 
@@ -1413,8 +1641,9 @@ TEST_F(Snapshot, CaseFoldingFolderForeseenAsTheRenamesGetIt) {
   EXPECT_TRUE(snap.ignoresCase);
   EXPECT_EQ(snap.caseFold, DirSnapshot::CaseFold::kUnicode);
   BatchRun run = foreseeThenOk(dir, lines);
-  EXPECT_EQ(run.foreseen, (std::vector<Foreseen>{kTakenInOtherCase, {EEXIST}, {}}));
-  expectForeseenAsHappened(lines, run, readFile(home / "unnameable"));
+  EXPECT_EQ(run.foreseen, (std::vector<Outcome>{kTakenInOtherCase, fails(EEXIST), {}}));
+  expectForeseenAsHappened(lines, run, readFile(home / "unnameable"), BatchKind::kOrdinary,
+                           snap.nameCase());
 }
 
 }  // namespace

@@ -35,10 +35,25 @@ class Marks : public CoreFixture {
 
 TEST_F(Marks, LoadMarksWhatWouldFailInTheOrderOfTheBatch) {
   put({"a.jpg", "b.jpg", "c.jpg", "pic1.jpg"});
-  // Shown sorted, but replayed in the order the batch runs: the chain b > c > d > f goes from
-  // its far end, where d.jpg is missing, so only that link fails.
   writeFile(home / "renlist", crlf({"b.jpg > c.jpg", "c.jpg > d.jpg", "a.jpg > pic1.jpg",
                                     "gone.jpg > e.jpg", "d.jpg > f.jpg"}));
+  // Shown sorted, but replayed in the order the batch runs. An ordinary batch runs as listed:
+  // b.jpg > c.jpg finds c.jpg still there, and the d.jpg that c.jpg becomes is not renamed on.
+  core.frmShownames();
+  EXPECT_EQ(shown(), (std::vector<std::pair<std::string, std::string>>{
+                         {"Rename a.jpg > pic1.jpg", "A file named pic1.jpg already exists."},
+                         {"Rename b.jpg > c.jpg", "A file named c.jpg already exists."},
+                         {"Rename c.jpg > d.jpg", ""},
+                         {"Rename d.jpg > f.jpg",
+                          "d.jpg is a name this batch has just given to another file, which is not "
+                          "renamed twice."},
+                         {"Rename gone.jpg > e.jpg", "gone.jpg is no longer in this directory."},
+                     }));
+
+  // An undo batch goes in chain order: the chain b > c > d > f from its far end, where d.jpg
+  // is missing, so only that link fails.
+  core.unloadShownames();
+  core.state().undo = true;
   core.frmShownames();
   EXPECT_EQ(shown(), (std::vector<std::pair<std::string, std::string>>{
                          {"Rename a.jpg > pic1.jpg", "A file named pic1.jpg already exists."},

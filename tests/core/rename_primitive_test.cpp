@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "batchrun.h"
 #include "corefixture.h"
 #include "foresight.h"
 #include "texts.h"
@@ -458,7 +459,7 @@ TEST(CaseCheck, BatchListsACaseNotKeptAndKeepsNoUndoLineForIt) {
     writeFile(home / "renlist", crlf({"a.jpg > A.JPG", "b > c"}));
     FaultySteps steps(row.fault, "A.JPG");
     StepsFileOps files(steps);
-    const BatchOutcome outcome = runBatch(files, {dir + "/", home.path(), ""});
+    const BatchOutcome outcome = runBatch(files, planOfRenlist(files, dir), {home.path(), ""});
     EXPECT_EQ(summary(outcome), "done 1, failed 1; " + notKept + "; undolist c > b\r\n");
     EXPECT_EQ(readFile(home / "unnameable"), "a.jpg > A.JPG\r\n");
     expectHolding(dir, row.after);
@@ -498,7 +499,7 @@ TEST(BatchDirectory, SearchableButUnreadableDirectoryIsRenamedAsPermitted) {
       LackingSteps steps;
       steps.lacks = row.lacks;
       StepsFileOps ops(steps);
-      const std::string batch = summary(runBatch(ops, {dir + "/", home.path(), ""}));
+      const std::string batch = summary(runBatch(ops, planOfRenlist(ops, dir), {home.path(), ""}));
       return batch + "; " + joined(steps.attempts);
     });
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);

@@ -67,6 +67,78 @@ TEST_F(Undo, UndoRestoresTheNamesThroughTheConfirmationWindow) {
   EXPECT_EQ(readFile(home / "undolist"), "a.jpg > pic1.jpg\r\nb.jpg > pic2.jpg\r\n");
 }
 
+// A Rename command refused in a sibling folder that holds files of the batch's new names:
+// UNDO and Save Undo still take back the batch where it ran, and the sibling is not touched.
+TEST_F(Undo, UndoAndSaveUndoActWhereTheBatchRanWhateverRenameChoseSince) {
+  renameBatch();
+  const std::string sibling = home / "Sibling";
+  ::mkdir(sibling.c_str(), 0755);
+  writeFile(sibling + "/pic1.jpg", "sibling 1");
+  writeFile(sibling + "/pic2.jpg", "sibling 2");
+  windows.dir = sibling;
+  session.showFiles({"pic1.jpg", "pic2.jpg"}, {});
+  session.pressRename();
+  ASSERT_EQ(windows.boxes.back().prompt, text::kSelectFiles);
+  EXPECT_EQ(core.state().path, sibling + "/") << "the refused command still chose its folder";
+
+  windows.dialogAnswers = {home / "batch"};
+  core.cmdSaveUndo_Click();
+  EXPECT_EQ(readFile(home / "BATCH.und"),
+            crlf({photos + "/", "pic1.jpg > a.jpg", "pic2.jpg > b.jpg"}));
+
+  core.cmdUndo_Click();
+  ASSERT_TRUE(core.shownamesLoaded());
+  EXPECT_EQ(core.frmShownames().plan().dir, photos + "/");
+  EXPECT_EQ(windows.log.back(), "showShownames");
+  EXPECT_NE(std::find(windows.log.begin(), windows.log.end(), "caption Label3 " + photos + "/"),
+            windows.log.end())
+      << "the window names the folder it undoes in";
+  core.frmShownames().cmdOk_Click();
+  EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg"}));
+  EXPECT_EQ(readFile(photos + "/a.jpg"), "A");
+  EXPECT_EQ(listDir(sibling), (Lines{"pic1.jpg", "pic2.jpg"}));
+  EXPECT_EQ(readFile(sibling + "/pic1.jpg"), "sibling 1");
+  EXPECT_EQ(readFile(sibling + "/pic2.jpg"), "sibling 2");
+}
+
+// The confirmation window carries out the batch it was loaded with: a Rename command refused
+// while an undo waits there does not turn the undo into an ordinary batch.
+TEST_F(Undo, AnUndoStaysAnUndoWhateverTheMainWindowDoesMeanwhile) {
+  renameBatch();
+  core.cmdUndo_Click();
+  ASSERT_TRUE(core.shownamesLoaded());
+  session.showFiles({"pic1.jpg", "pic2.jpg"}, {});
+  session.pressRename();
+  ASSERT_EQ(windows.boxes.back().prompt, text::kSelectFiles);
+  EXPECT_FALSE(core.state().undo);
+  ASSERT_TRUE(core.shownamesLoaded()) << "a refused command leaves the window open";
+
+  windows.log.clear();
+  core.frmShownames().cmdOk_Click();
+  EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg"}));
+  EXPECT_FALSE(windows.undoButtonsVisible) << "an undo never offers undo";
+  EXPECT_EQ(std::count(windows.log.begin(), windows.log.end(), "showUndoButtons"), 0);
+}
+
+// The other way round: an ordinary batch waiting in the confirmation window while UNDO is
+// asked and answered No is still an ordinary batch, and offers its undo.
+TEST_F(Undo, AnOrdinaryBatchStaysOrdinaryWhenUndoIsAnsweredNoMeanwhile) {
+  renameBatch();
+  session.showFiles({"pic1.jpg", "pic2.jpg"}, {"pic1.jpg", "pic2.jpg"});
+  session.setFields("x", "", "1");
+  session.pressRename();
+  ASSERT_TRUE(core.shownamesLoaded());
+  windows.yesNoAnswers = {Answer::No};
+  core.cmdUndo_Click();
+  ASSERT_TRUE(core.shownamesLoaded());
+
+  windows.log.clear();
+  core.frmShownames().cmdOk_Click();
+  EXPECT_EQ(listDir(photos), (Lines{"x1.jpg", "x2.jpg"}));
+  EXPECT_EQ(std::count(windows.log.begin(), windows.log.end(), "showUndoButtons"), 1);
+  EXPECT_EQ(core.state().undoDir, photos + "/");
+}
+
 TEST_F(Undo, AnsweredNoChangesNothing) {
   renameBatch();
   std::string journal = readFile(home / "undolist");

@@ -20,18 +20,17 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "batchorder.h"
 #include "batchrun.h"
 #include "corefixture.h"
 #include "foresight.h"
 #include "fuseimage.h"
+#include "rulestep.h"
 #include "shownamesform.h"
 
 namespace quorbix::test {
 namespace {
 
 using Lines = std::vector<std::string>;
-using Why = Foreseen::Why;
 
 // No loop device to be had: the test that needs one is skipped.
 struct NoLoopDevice : std::runtime_error {
@@ -152,12 +151,12 @@ class FuseForesight : public ::testing::TestWithParam<FileSystem> {
     return dir;
   }
 
-  // The outcomes foreseen for `lines` in `dir`, then the result of each rename that the OK
-  // command tried.
-  BatchRun foreseeThenOk(const std::string& dir, const Lines& lines) {
+  // The outcomes foreseen for `lines` in `dir` as a batch of `kind`, then the result of each
+  // rename that the OK command tried.
+  BatchRun foreseeThenOk(const std::string& dir, const Lines& lines, BatchKind kind) {
     writeFile(home / "renlist", crlf(lines));
     for (const char* name : {"undolist", "unnameable"}) ::unlink((home / name).c_str());
-    return test::foreseeThenOk(dir, lines);
+    return test::foreseeThenOk(dir, lines, kind);
   }
 
   TempDir home;
@@ -211,11 +210,11 @@ const std::string kSmile = "\xF0\x9F\x98\x80";  // two units in four bytes
 const std::string kOmega = "\xCF\x89", kOmegaUpper = "\xCE\xA9";
 const std::string kDeseret = "\xF0\x90\x90\xA8", kDeseretUpper = "\xF0\x90\x90\x80";
 
-constexpr Foreseen kTooLong{ENAMETOOLONG};
-constexpr Foreseen kTooLongUtf16{ENAMETOOLONG, -1, Why::kUtf16Length};
-constexpr Foreseen kFatTooLong{EPERM, -1, Why::kUtf16Length};
-constexpr Foreseen kFatRefused{EPERM, -1, Why::kNameRefused};
-constexpr Foreseen kOtherCase{EEXIST, -1, Why::kOtherCase};
+const Outcome kTooLong = fails(ENAMETOOLONG);
+constexpr Outcome kTooLongUtf16{Failure::kTooLongUtf16, ENAMETOOLONG};
+constexpr Outcome kFatTooLong{Failure::kTooLongUtf16, EPERM};
+constexpr Outcome kFatRefused{Failure::kNameRefused, EPERM};
+constexpr Outcome kOtherCase{Failure::kTakenInOtherCase, EEXIST};
 
 // A batch and what is foreseen for it on each file system; no outcomes: not run there (fusefat
 // cannot make the entries, or ends on such names).
@@ -223,9 +222,10 @@ struct FuseRow {
   const char* name;
   Lines entries;
   Lines lines;
-  std::vector<Foreseen> fat;
-  std::vector<Foreseen> ntfs;
-  std::vector<Foreseen> ntfsIgnoringCase;
+  std::vector<Outcome> fat;
+  std::vector<Outcome> ntfs;
+  std::vector<Outcome> ntfsIgnoringCase;
+  BatchKind kind = BatchKind::kOrdinary;
 };
 
 const FuseRow kRows[] = {
@@ -258,15 +258,15 @@ const FuseRow kRows[] = {
     {"an old name too long to be there",
      {"a"},
      {std::string(256, 'o') + " > b", "a > " + std::string(20, 'p')},
-     {{ENOENT}, {}},
+     {fails(ENOENT), {}},
      {kTooLongUtf16, {}},
      {kTooLong, {}}},
     {"a name taken in another ASCII case",
      {"a.jpg", "b"},
      {"b > A.JPG"},
-     {{EEXIST}},
+     {fails(EEXIST)},
      {{}},
-     {{EEXIST}}},
+     {fails(EEXIST)}},
     {"a name taken in another case beyond ASCII",
      {kE + ".jpg", "x"},
      {"x > " + kEUpper + ".jpg"},
@@ -293,25 +293,45 @@ const FuseRow kRows[] = {
      {kFatRefused, {}},
      {{}, {}},
      {{}, {}}},
+    // Where case is ignored, b1.txt is the file just renamed to B1.txt, which is not renamed
+    // a second time.
+    {"an old name given in another case",
+     {"a.txt"},
+     {"a.txt > B1.txt", "b1.txt > B2.txt"},
+     {{}, renamedBy(0)},
+     {{}, fails(ENOENT)},
+     {{}, renamedBy(0)}},
+    // An undo moves b1.txt away first where the drive takes it for B1.txt.
+    {"a name freed in another case, undone",
+     {"a.txt", "b1.txt"},
+     {"a.txt > B1.txt", "b1.txt > B2.txt"},
+     {{}, {}},
+     {{}, {}},
+     {{}, {}},
+     BatchKind::kUndo},
 };
 
 TEST_P(FuseForesight, ForeseenAsTheRenamesGetThem) {
   for (const FuseRow& row : kRows) {
-    const std::vector<Foreseen>& expected = GetParam().kind == Kind::kFat    ? row.fat
-                                            : GetParam().kind == Kind::kNtfs ? row.ntfs
-                                                                             : row.ntfsIgnoringCase;
+    const std::vector<Outcome>& expected = GetParam().kind == Kind::kFat    ? row.fat
+                                           : GetParam().kind == Kind::kNtfs ? row.ntfs
+                                                                            : row.ntfsIgnoringCase;
     if (expected.empty()) continue;
     SCOPED_TRACE(row.name);
     const std::string dir = makeBatchDir(row.entries);
-    const BatchRun run = foreseeThenOk(dir, row.lines);
-    const std::vector<Foreseen>& foreseen = run.foreseen;
+    const NameCase names = takeSnapshot(dir, row.lines).nameCase();
+    const BatchRun run = foreseeThenOk(dir, row.lines, row.kind);
+    const std::vector<Outcome>& foreseen = run.foreseen;
     EXPECT_EQ(foreseen, expected);
-    // Every rename that OK tried got the errno foreseen for its line, in the batch's order.
-    std::vector<std::optional<NamePair>> pairs;
-    for (const std::string& line : row.lines) pairs.push_back(splitLine(line));
+    EXPECT_EQ(run.happened, foreseen) << "the outcomes after OK";
+    // Every rename that OK tried got the errno foreseen for its line, in the batch's order;
+    // an entry that the rule step refuses has no rename tried.
     std::vector<int> foreseenRenames;
-    for (std::uint32_t i : batchOrder(pairs)) {
-      if (foreseen.size() == row.lines.size()) foreseenRenames.push_back(foreseen[i].code);
+    const RuleStep step(row.lines, row.kind, names);
+    for (std::uint32_t i : step.order()) {
+      if (foreseen.size() == row.lines.size() && !refusedBeforeRename(foreseen[i])) {
+        foreseenRenames.push_back(foreseen[i].err);
+      }
     }
     EXPECT_EQ(run.renameResults, foreseenRenames);
   }

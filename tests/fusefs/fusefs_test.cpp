@@ -137,23 +137,28 @@ TEST_P(FuseFs, BatchAndItsUndoRestoreNamesAndBytes) {
 }
 
 // Renumbering through the Rename command, where the new name of each file is the old name of
-// the next: the batch moves the far end of the chain first, whichever way it runs, and UNDO
-// runs the chain back the other way. FAT has neither a no-replace rename nor hard links, so
-// each rename there reserves its new name first and then renames over that empty file.
+// the next. The batch runs as listed: renumbering down frees each name before the next file
+// takes it, while renumbering up finds each new name but the last still taken. UNDO runs its
+// chain back the other way, the far end first. FAT has neither a no-replace rename nor hard
+// links, so each rename there reserves its new name first and then renames over that empty
+// file.
 TEST_P(FuseFs, RenumberingEitherWayAndItsUndoKeepEveryFilesBytes) {
   const struct {
     const char* name;
     Lines before;
-    Lines after;  // the new name of each file of `before`
+    Lines after;   // the name each file of `before` has after the batch
+    Lines failed;  // the lines of the batch that fail, as "unnameable" holds them
     Lines undolist;
   } rows[] = {
       {"up",
        {"0.txt", "1.txt", "2.txt", "3.txt"},
-       {"1.txt", "2.txt", "3.txt", "4.txt"},
-       {"4.txt > 3.txt", "3.txt > 2.txt", "2.txt > 1.txt", "1.txt > 0.txt"}},
+       {"0.txt", "1.txt", "2.txt", "4.txt"},
+       {"0.txt > 1.txt", "1.txt > 2.txt", "2.txt > 3.txt"},
+       {"4.txt > 3.txt"}},
       {"down",
        {"2.txt", "3.txt", "4.txt", "5.txt"},
        {"1.txt", "2.txt", "3.txt", "4.txt"},
+       {},
        {"1.txt > 2.txt", "2.txt > 3.txt", "3.txt > 4.txt", "4.txt > 5.txt"}},
   };
   windows.dir = batch;
@@ -165,9 +170,19 @@ TEST_P(FuseFs, RenumberingEitherWayAndItsUndoKeepEveryFilesBytes) {
     session.setFields("#", "", "1");
     session.pressRename();
     ASSERT_TRUE(core.shownamesLoaded());
-    EXPECT_EQ(windows.shownames->problems, Lines(row.before.size())) << "nothing marked";
+    // Each entry whose line will fail is marked with the reason.
+    Lines marks;
+    for (const std::string& line : windows.shownames->entries) {
+      const std::string renlistLine = line.substr(text::kRenamePrefix.size());
+      const bool fails =
+          std::find(row.failed.begin(), row.failed.end(), renlistLine) != row.failed.end();
+      marks.push_back(fails ? failureReason(renlistLine, outcomeOfErrno(EEXIST)) : "");
+    }
+    EXPECT_EQ(windows.shownames->problems, marks);
     session.pressOk();
-    EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
+    EXPECT_EQ(fileExists(home / "unnameable") ? readFile(home / "unnameable") : "",
+              row.failed.empty() ? "" : crlf(row.failed));
+    if (core.unnameLoaded()) core.frmUnname().cmdOk_Click();
     EXPECT_EQ(onDisk(), shown(row.after));
     for (std::size_t i = 0; i < row.before.size(); ++i) {
       EXPECT_EQ(bytesShownAs(row.after[i]), bytesOf(row.before[i])) << row.after[i];
@@ -176,7 +191,7 @@ TEST_P(FuseFs, RenumberingEitherWayAndItsUndoKeepEveryFilesBytes) {
 
     core.cmdUndo_Click();
     ASSERT_TRUE(core.shownamesLoaded());
-    EXPECT_EQ(windows.shownames->problems, Lines(row.before.size())) << "nothing marked";
+    EXPECT_EQ(windows.shownames->problems, Lines(row.undolist.size())) << "nothing marked";
     session.pressOk();
     EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
     EXPECT_EQ(onDisk(), shown(row.before));

@@ -95,11 +95,12 @@ class Sshfs : public CoreFixture {
   std::string served;
 };
 
-// A renumbering chain among the renames: 2.txt has to move before 1.txt takes its name, and
-// the undo runs the chain back the other way.
+// A renumbering chain among the renames, listed so that 2.txt moves before 1.txt takes its
+// name, as the batch runs as listed. Its undo lines come in the same order, "3.txt > 2.txt"
+// first, and the undo runs them in chain order: 2.txt back to 1.txt first.
 TEST_F(Sshfs, BatchAndItsUndoRestoreNamesAndBytes) {
-  const Lines before = {"Report.TXT", "photo 1.jpg", "IMG_0042.JPG", "1.txt", "2.txt"};
-  const Lines after = {"Letter.TXT", "Holiday 01.jpg", "holiday02.JPG", "2.txt", "3.txt"};
+  const Lines before = {"Report.TXT", "photo 1.jpg", "IMG_0042.JPG", "2.txt", "1.txt"};
+  const Lines after = {"Letter.TXT", "Holiday 01.jpg", "holiday02.JPG", "3.txt", "2.txt"};
   make(before);
   Lines renlist;
   for (std::size_t i = 0; i < before.size(); ++i) renlist.push_back(before[i] + " > " + after[i]);

@@ -4,28 +4,64 @@
 #include <cstring>
 #include <utility>
 
+#include "batch.h"
 #include "fakes.h"
+#include "foresight.h"
+#include "names.h"
 #include "session.h"
+#include "shownamesform.h"
+#include "texts.h"
 
 namespace quorbix {
 
-void PrintTo(const Foreseen& f, std::ostream* os) {
-  *os << "{" << f.code;
-  if (f.code > 0) *os << " " << std::strerror(f.code);
-  if (f.earlierEntry >= 0) *os << ", by entry " << f.earlierEntry;
-  if (f.why != Foreseen::Why::kPlain) *os << ", why " << static_cast<int>(f.why);
+void PrintTo(const Outcome& o, std::ostream* os) {
+  *os << "{failure " << static_cast<int>(o.failure);
+  if (o.err > 0) *os << ", " << std::strerror(o.err);
+  if (o.err < 0) *os << ", code " << o.err;
+  if (o.earlierEntry >= 0) *os << ", by entry " << o.earlierEntry;
   *os << "}";
 }
 
 namespace test {
 
-BatchRun foreseeThenOk(const std::string& dir, const std::vector<std::string>& lines) {
+bool refusedBeforeRename(const Outcome& o) {
+  switch (o.failure) {
+    case Failure::kNotAPair:
+    case Failure::kNameNotAllowed:
+    case Failure::kRenamedInBatch:
+    case Failure::kNotPlain:
+    case Failure::kTooLongAnywhere:
+      return true;
+    default:
+      return false;
+  }
+}
+
+BatchPlan planOfRenlist(FileOps& files, const std::string& dir, BatchKind kind) {
+  BatchPlan plan{batchPath(dir), kind, {}, {}, {}};
+  auto renlist = files.openRead(text::kRenlist);
+  std::string line;
+  while (renlist->next(line)) plan.lines.push_back(std::move(line));
+  plan.names = takeSnapshot(plan.dir, plan.lines).nameCase();
+  return plan;
+}
+
+BatchRun foreseeThenOk(const std::string& dir, const std::vector<std::string>& lines,
+                       BatchKind kind) {
   BatchRun run;
-  run.foreseen = foresee(lines, takeSnapshot(dir, lines));
   RecordingFileOps files;
   Session session({.files = &files, .home = files.currentDir()});
   session.setBatchDir(dir);
-  session.pressOk();
+  session.core.state().undo = kind == BatchKind::kUndo;
+  // The plan as the confirmation window makes it, with what it foresaw; then the batch that
+  // OK carries out on it.
+  const BatchPlan& plan = session.core.frmShownames().plan();
+  run.foreseen = plan.foreseen;
+  const BatchOutcome outcome = runBatch(files, plan, {session.home.path(), {}});
+  run.happened.assign(lines.size(), Outcome{});
+  for (const BatchFailure& f : outcome.failures) {
+    if (f.entry < run.happened.size()) run.happened[f.entry] = f.outcome;
+  }
   run.renameResults = std::move(files.renameResults);
   return run;
 }

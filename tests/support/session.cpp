@@ -35,7 +35,10 @@ Session::Session(const Setup& setup)
   windows.log.clear();
 }
 
-void Session::setBatchDir(const std::string& dir) { core.setBatchDir(batchPath(dir)); }
+void Session::setBatchDir(const std::string& dir) {
+  core.setBatchDir(batchPath(dir));
+  core.setUndoDir(batchPath(dir));
+}
 
 void Session::setFields(std::string name, std::string ext, std::string digits) {
   windows.txtName = std::move(name);

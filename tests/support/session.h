@@ -41,7 +41,8 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // The directory the next batch works in, a trailing "/" added where it lacks one.
+  // The directory the next batch works in, and the one an undo takes back a batch in, a
+  // trailing "/" added where it lacks one.
   void setBatchDir(const std::string& dir);
   // Lists `names` in the file list, those in `picked` selected.
   void showFiles(const std::vector<std::string>& names, const std::vector<std::string>& picked) {
