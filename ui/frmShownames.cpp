@@ -160,7 +160,7 @@ void frmShownames::showEntries(std::vector<std::string> entries) {
   List1->setUpdatesEnabled(false);
   List1->clear();
   List1->addItems(shown);
-  quorbix::ui::tipWideEntries(List1);
+  quorbix::ui::tipNewEntries(List1, shown);
   List1->setUpdatesEnabled(true);
 }
 

@@ -62,28 +62,16 @@ class WholeEntries : public QStyledItemDelegate {
     return size;
   }
 
-  void tipAll() {
-    const int count = list_->count();
-    std::vector<Span> spans(static_cast<std::size_t>(count));
-    int widest = 0;
-    int widestRow = -1;
-    for (int row = 0; row < count; ++row) {
-      const Span span = measure(row);
-      spans[static_cast<std::size_t>(row)] = span;
-      if (span.estimate > widest) {
-        widest = span.estimate;
-        widestRow = row;
-      }
-    }
-    // The widest estimate is shaped too, so that the list reaches at least the end of it.
-    if (widestRow >= 0) widest = std::max(widest, exactWidth(widestRow));
-    setWidest(widest);
+  void tipAll() { tip(nullptr); }
 
-    room_ = room();
-    for (int row = 0; row < count; ++row) {
-      QListWidgetItem* item = list_->item(row);
-      setTip(item, tipOf(item, cutOff(row, spans[static_cast<std::size_t>(row)], room_)));
+  // tipAll() for a list whose entries are all new, `texts` as they were added: none has an
+  // icon, a reason or a tooltip yet, so only an entry cut off gets one, its text.
+  void tipNew(const QStringList& texts) {
+    if (texts.size() != list_->count()) {
+      tipAll();
+      return;
     }
+    tip(&texts);
   }
 
   // The tooltip of one entry whose reason or icon has just changed.
@@ -117,6 +105,35 @@ class WholeEntries : public QStyledItemDelegate {
   }
 
  private:
+  void tip(const QStringList* fresh) {
+    const int count = list_->count();
+    std::vector<Span> spans(static_cast<std::size_t>(count));
+    int widest = 0;
+    int widestRow = -1;
+    for (int row = 0; row < count; ++row) {
+      const Span span = fresh != nullptr ? measure(row, (*fresh)[row], false) : measure(row);
+      spans[static_cast<std::size_t>(row)] = span;
+      if (span.estimate > widest) {
+        widest = span.estimate;
+        widestRow = row;
+      }
+    }
+    // The widest estimate is shaped too, so that the list reaches at least the end of it.
+    if (widestRow >= 0) widest = std::max(widest, exactWidth(widestRow));
+    setWidest(widest);
+
+    room_ = room();
+    for (int row = 0; row < count; ++row) {
+      const bool cut = cutOff(row, spans[static_cast<std::size_t>(row)], room_);
+      if (fresh != nullptr) {
+        if (cut) list_->item(row)->setToolTip((*fresh)[row]);
+        continue;
+      }
+      QListWidgetItem* item = list_->item(row);
+      setTip(item, tipOf(item, cut));
+    }
+  }
+
   // The width an entry takes in its row, text, margins and icon: about `estimate`, and short
   // of a font's odd kerning between `least` and `most`.
   struct Span {
@@ -130,17 +147,20 @@ class WholeEntries : public QStyledItemDelegate {
     // Whether the delegate gives the row an icon's room, as Qt's own delegate decides it.
     const QVariant decoration = item->data(Qt::DecorationRole);
     const bool icon = decoration.isValid() && !decoration.isNull();
+    return measure(row, item->text(), icon);
+  }
+
+  Span measure(int row, const QString& text, bool icon) {
     if (icon && iconSize_ != list_->iconSize()) {
       iconSize_ = list_->iconSize();
       iconExtra_.reset();
     }
     std::optional<int>& extra = icon ? iconExtra_ : plainExtra_;
-    const std::optional<qreal> sum = advances(item->text());
+    const std::optional<qreal> sum = advances(text);
     if (!sum || !extra) {
       const int exact = exactWidth(row);
       // What the row takes beyond its text is the same for every row of its kind.
-      if (sum)
-        extra = exact - static_cast<int>(std::ceil(metrics_->horizontalAdvance(item->text())));
+      if (sum) extra = exact - static_cast<int>(std::ceil(metrics_->horizontalAdvance(text)));
       return {exact, exact, exact};
     }
     const int estimate = static_cast<int>(std::ceil(*sum)) + *extra;
@@ -245,6 +265,10 @@ void showWhole(QListWidget* list) {
 
 void tipWideEntries(QListWidget* list) {
   if (WholeEntries* whole = wholeEntriesOf(list)) whole->tipAll();
+}
+
+void tipNewEntries(QListWidget* list, const QStringList& texts) {
+  if (WholeEntries* whole = wholeEntriesOf(list)) whole->tipNew(texts);
 }
 
 void describe(QListWidgetItem* item, const std::string& why) {

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QStringList>
 #include <string>
 
 class QListWidget;
@@ -23,6 +24,9 @@ void showWhole(QListWidget* list);
 // for the list has its whole text as tooltip, after its reason (describe()) on a line of its
 // own where it has one; an entry that fits keeps its reason alone, or no tooltip.
 void tipWideEntries(QListWidget* list);
+// The same for a list just filled with `texts`, one entry each, none with a reason or an icon
+// yet: the texts are measured as given, without asking each entry for them.
+void tipNewEntries(QListWidget* list, const QStringList& texts);
 
 // Gives a list entry a tooltip and an accessible description of `why` (plain words). In a list
 // made by showWhole(), the tooltip of an entry too wide for the list goes on with its text.
