@@ -2,6 +2,7 @@
 // How long the confirmation window takes to open on a large batch: the core reads and sorts
 // "renlist", the window fills its list, and the shown window is laid out and painted once.
 // A batch of 32767 entries (the most one Rename command makes) is set against one of 4096.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -144,6 +145,23 @@ std::pair<double, double> medianMarkedAndUnmarked(BenchMain& owner, quorbix::Mai
   return {marked[marked.size() / 2], unmarked[unmarked.size() / 2]};
 }
 
+// Which of the marks the load computes in `dir`, on stderr: the figures hold for these. The
+// flags of each old name are read only where the file system keeps them, the owners only in
+// a sticky folder of someone else's.
+void describeMarks(const std::string& dir) {
+  struct statx st {};
+  const bool flags = ::statx(AT_FDCWD, dir.c_str(), AT_SYMLINK_NOFOLLOW, 0, &st) == 0 &&
+                     (st.stx_attributes_mask & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
+  const quorbix::DirSnapshot snap = quorbix::takeSnapshot(dir, {});
+  std::fprintf(stderr,
+               "marks measured in %s: immutable and append-only files (%s), someone else's "
+               "files in a sticky folder (%s), letter case (%s), name length (%s)\n",
+               dir.c_str(), flags ? "one statx per old name" : "not kept by this file system",
+               snap.ownFilesOnly ? "one statx per old name" : "not a sticky folder of another's",
+               snap.ignoresCase ? "ignored, folded" : "told apart, byte for byte",
+               snap.utf16Max > 0 ? "UTF-16 units" : "bytes");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +179,7 @@ int main(int argc, char** argv) {
   fillBatchDir(core.state().path, 32767);
   owner.owner.resize(640, 480);
   owner.owner.show();
+  describeMarks(core.state().path);
 
   // A first opening warms up fonts and styles so that neither size pays for them.
   medianSeconds(owner, core, 16, 1);
