@@ -67,6 +67,8 @@ int run(int argc, char* argv[]) {
   qtHandler = qInstallMessageHandler(startingQt);
   QApplication app(qtArgc, qtArgv);
   qInstallMessageHandler(qtHandler);
+  // From here on logging out ends the program as EXIT does, also while the main window loads.
+  quorbix::ui::catchEndSignals();
   QApplication::setApplicationName(QStringLiteral("quorbix"));
   // Lets a desktop (Wayland docks in particular) match the window to its menu entry.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quorbix.Quorbix"));

@@ -9,14 +9,20 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
+#include "commandline.h"
 #include "stop.h"
 
 namespace quorbix::ui {
 
 namespace {
 
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 int wakeFd[2] = {-1, -1};
+// Set on the event loop's thread once the program is ending on a failure.
+bool failing = false;
 
 // Only what a signal handler may do: the batch sees the flag before its next rename, and the
 // event loop sees the byte once the handler in progress has returned.
@@ -28,23 +34,52 @@ void onEndSignal(int) {
   errno = saved;
 }
 
+void onEndSignalWhileFailing(int) { ::_exit(kExitFailed); }
+
+void handleEndSignals(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int sig : kEndSignals) ::sigaction(sig, &action, nullptr);
+}
+
+// Closing the window unloads it as EXIT does. The program then ends right here, inside the
+// event loop that took the request: when that is a message box's or a file dialog's, returning
+// would take up the command that opened it again, which would write working files that were
+// just deleted, or show another box. Nothing is left to tidy: every file the program keeps
+// has been written and closed by the command that wrote it, and the system drops the lock
+// on the working files' home.
+[[noreturn]] void endProgram(QWidget* window) {
+  if (window != nullptr) window->close();
+  std::fflush(nullptr);
+  std::_Exit(kExitOk);
+}
+
 }  // namespace
 
+void catchEndSignals() {
+  if (wakeFd[0] >= 0) return;
+  if (::pipe2(wakeFd, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  handleEndSignals(onEndSignal);
+}
+
 void closeOnEndSignals(QWidget* window) {
-  if (wakeFd[0] < 0 && ::pipe2(wakeFd, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  catchEndSignals();
+  if (wakeFd[0] < 0) return;
   auto* notifier = new QSocketNotifier(wakeFd[0], QSocketNotifier::Read, window);
   QPointer<QWidget> target(window);
   QObject::connect(notifier, &QSocketNotifier::activated, window, [target] {
-    char bytes[16];
-    while (::read(wakeFd[0], bytes, sizeof bytes) > 0) {
-    }
-    if (target) target->close();
+    // A request taken while the failure's message is shown came before it, and it ends the
+    // program as the failure would.
+    if (failing) std::_Exit(kExitFailed);
+    endProgram(target);
   });
-  struct sigaction action {};
-  action.sa_handler = onEndSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
+}
+
+void failOnEndSignals() {
+  failing = true;
+  handleEndSignals(onEndSignalWhileFailing);
 }
 
 }  // namespace quorbix::ui
