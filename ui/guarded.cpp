@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "endsignals.h"
 #include "fileerror.h"
 #include "qtext.h"
 #include "texts.h"
@@ -27,6 +28,9 @@ void guarded(QWidget* parent, const char* doing, const std::function<void()>& pr
   } catch (...) {
     message = QStringLiteral("%1 failed unexpectedly.").arg(what);
   }
+  // Logging out while this is shown ends the program as the failure does, keeping the working
+  // files, not as EXIT would by deleting them.
+  failOnEndSignals();
   QMessageBox::critical(parent, toQt(text::kTitleProgram), message);
   std::_Exit(1);
 }
