@@ -12,6 +12,7 @@
 #include "foresight.h"
 #include "help.h"
 #include "names.h"
+#include "stop.h"
 #include "texts.h"
 #include "unnameform.h"
 
@@ -136,8 +137,9 @@ void ShownamesForm::cmdOk_Click() {
   const BatchOutcome outcome = runBatch(files, plan_, {state.homepath, context_.historyDir});
   // "undolist" now describes this batch, in this window's directory.
   state.undoDir = plan_.dir;
-  // Ended by the system: the program closes next, and nothing is left to show.
-  if (outcome.stopped) {
+  // Ended by the system, before the batch was through or during its last rename: the program
+  // closes next, and nothing is left to show.
+  if (outcome.stopped || stopRequested()) {
     context_.forms.unloadShownames();
     return;
   }

@@ -318,6 +318,29 @@ TEST_F(Execution, StopRequestEndsTheBatchAfterTheRenameInProgress) {
   EXPECT_TRUE(outcome.historyProblem.empty()) << outcome.historyProblem;
 }
 
+// A request that comes during the last rename finds the batch through, and the program closes
+// next: OK shows nothing more, neither the failure window nor a message about the history,
+// and the confirmation window goes.
+TEST_F(Execution, StopRequestDuringTheLastRenameShowsNothingMore) {
+  make({"a.txt", "b.txt", "c.txt", "x.txt"});
+  files.renameFault = [](const std::string& oldName) {
+    if (oldName == "c.txt") requestStop();
+    return 0;
+  };
+  // A history that cannot be written would be told in a message after the batch.
+  session.core.setHistoryDir(home / "renlist/history");
+  run({"a.txt > x.txt", "b.txt > y.txt", "c.txt > z.txt"});
+  clearStopRequest();
+
+  EXPECT_EQ(onDisk(), (Lines{"a.txt", "x.txt", "y.txt", "z.txt"}));
+  EXPECT_EQ(undolist(), "y.txt > b.txt\r\nz.txt > c.txt\r\n");
+  EXPECT_EQ(unnameable(), "a.txt > x.txt\r\n");
+  EXPECT_EQ(windows.unname, nullptr) << "no failure window";
+  EXPECT_TRUE(windows.boxes.empty());
+  EXPECT_FALSE(windows.undoButtonsVisible);
+  EXPECT_FALSE(core.shownamesLoaded());
+}
+
 TEST_F(CoreFixture, ConfirmationListIsSortedWithoutRegardToCaseAndRemoveKeepsThatOrder) {
   writeFile(home / "renlist", crlf({"b.txt > 2.txt", "a.txt > 1.txt", "B.txt > 3.txt",
                                     "A.txt > 0.txt", "\xc3\xa9.txt > e.txt"}));
