@@ -22,7 +22,9 @@ class Dialogs {
   virtual Answer messageBox(std::string_view prompt, std::string_view title, Buttons buttons) = 0;
   // The shared file dialog cdgSave: the chosen full path, empty when cancelled. Its first use
   // opens in `startDir`, the folder the directory list shows; later uses open in the folder it
-  // was last left in. `places` are folders offered in its side bar besides the usual ones.
+  // was last left in. Where that folder has gone or its name cannot be shown, the dialog opens
+  // in its nearest parent that can be, or in the user's home: never among the working files.
+  // `places` are folders offered in its side bar besides the usual ones.
   virtual std::string fileDialog(DialogKind kind, const std::string& startDir,
                                  const std::vector<std::string>& places = {}) = 0;
   // Starts a program without waiting for it; false when it could not be started.

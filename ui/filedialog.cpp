@@ -2,16 +2,42 @@
 #include "filedialog.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
-#include "qtext.h"
-
 namespace quorbix::ui {
+
+namespace {
+
+// Whether Qt names `dir` byte for byte (a name that is not UTF-8 it cannot) and finds a
+// directory there.
+bool canShow(const QByteArray& dir) {
+  const QString name = QFile::decodeName(dir);
+  return QFile::encodeName(name) == dir && QFileInfo(name).isDir();
+}
+
+// The folder a use opens in: `wanted` itself, or else its nearest parent that Qt can show, or
+// else the user's home. Qt's dialog would open a folder it cannot show in the current
+// directory instead, the home of the working files, which users need never see.
+QString openingFolder(QByteArray wanted) {
+  if (wanted.startsWith('/')) {
+    for (;;) {
+      if (canShow(wanted)) return QFile::decodeName(wanted);
+      if (wanted == "/") break;
+      const qsizetype slash = wanted.lastIndexOf('/');
+      wanted.truncate(slash > 0 ? slash : 1);
+    }
+  }
+  return QDir::homePath();
+}
+
+}  // namespace
 
 std::string FileDialog::choose(QWidget* over, DialogKind kind, const std::string& startDir,
                                const std::vector<std::string>& places) {
@@ -21,9 +47,8 @@ std::string FileDialog::choose(QWidget* over, DialogKind kind, const std::string
   dialog->setObjectName(QStringLiteral("cdgSave"));
   // Qt's own dialog, the same on every desktop (and one that tests can answer).
   dialog->setOption(QFileDialog::DontUseNativeDialog);
-  // Never the program's own working directory, which users need never see.
-  if (lastDir_.isEmpty()) lastDir_ = toQt(startDir);
-  if (!lastDir_.isEmpty()) dialog->setDirectory(lastDir_);
+  dialog->setDirectory(openingFolder(lastDir_.isEmpty() ? QByteArray::fromStdString(startDir)
+                                                        : QFile::encodeName(lastDir_)));
   const bool save = kind == DialogKind::Save;
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -18,7 +18,9 @@ class FileDialog {
  public:
   // Shows the dialog over `over` and returns the chosen full path as bytes, empty when the
   // user cancelled. The first use opens in `startDir`; later uses open in the folder last
-  // browsed. `places` join the side bar's usual places for this use only.
+  // browsed. A folder that has gone, or whose name Qt cannot show, gives way to its nearest
+  // parent that Qt can show, or to the user's home. `places` join the side bar's usual places
+  // for this use only.
   std::string choose(QWidget* over, DialogKind kind, const std::string& startDir,
                      const std::vector<std::string>& places = {});
   // The next use opens in its `startDir` again, as the first one did.
