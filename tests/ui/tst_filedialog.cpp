@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shared file dialog cdgSave on its own: its settings for Save and Open, the window it
 // stands over, the folder each use opens in, and the places one use adds to the side bar.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "filedialog.h"
+#include "testfiles.h"
 #include "uitest.h"
 
 Q_DECLARE_METATYPE(quorbix::DialogKind)
@@ -60,6 +63,9 @@ class TestFileDialog : public QObject {
   void settings_data();
   void settings();
   void opensWhereItWasLeft();
+  void opensInTheNearestFolderItCanShow_data();
+  void opensInTheNearestFolderItCanShow();
+  void opensNearTheFolderItWasLeftInWhenThatIsGone();
   void placesJoinTheSideBarForOneUse();
 
  private:
@@ -162,6 +168,44 @@ void TestFileDialog::opensWhereItWasLeft() {
 
   cdgSave.forgetFolder();
   QCOMPARE(cancelledUse(cdgSave, owner_.get(), bytes(later)).folder, later);
+}
+
+// Where the lists' folder has gone, or has a name that is not UTF-8 (Qt cannot name it), a use
+// opens in its nearest parent that Qt can show, or in the user's home; never in the current
+// directory, which is the home of the working files.
+void TestFileDialog::opensInTheNearestFolderItCanShow_data() {
+  QTest::addColumn<QByteArray>("start");  // below the temporary directory; empty for none
+  QTest::addColumn<QString>("opens");     // below it too; empty for the user's home
+  QTest::newRow("folder removed") << QByteArray("lists/gone/deeper") << "lists";
+  QTest::newRow("name not UTF-8") << QByteArray("lists/caf\xe9/inner") << "lists";
+  QTest::newRow("not UTF-8, then removed") << QByteArray("lists/caf\xe9/gone") << "lists";
+  QTest::newRow("no folder") << QByteArray() << QString();
+}
+
+void TestFileDialog::opensInTheNearestFolderItCanShow() {
+  QFETCH(QByteArray, start);
+  QFETCH(QString, opens);
+  // Removed whole by its bytes, which Qt cannot name.
+  const quorbix::test::TempDir top("filedialog");
+  for (const char* made : {"lists", "lists/caf\xe9", "lists/caf\xe9/inner", "work"}) {
+    QCOMPARE(::mkdir((top / made).c_str(), 0700), 0);
+  }
+  QVERIFY(QDir::setCurrent(QFile::decodeName((top / "work").c_str())));
+  FileDialog cdgSave;
+  const std::string startDir = start.isEmpty() ? std::string() : top / start.toStdString();
+  const QString expected =
+      opens.isEmpty() ? QDir::homePath() : QFile::decodeName((top / opens.toStdString()).c_str());
+  QCOMPARE(cancelledUse(cdgSave, owner_.get(), startDir).folder, expected);
+}
+
+// The folder the use before was left in has gone since: the next use opens in its parent.
+void TestFileDialog::opensNearTheFolderItWasLeftInWhenThatIsGone() {
+  const QString lists = folder("lists");
+  const QString browsed = folder("browsed/inner");
+  FileDialog cdgSave;
+  QCOMPARE(cancelledUse(cdgSave, owner_.get(), bytes(lists), browsed).folder, lists);
+  QVERIFY(QDir(tmp_->filePath("browsed")).removeRecursively());
+  QCOMPARE(cancelledUse(cdgSave, owner_.get(), bytes(lists)).folder, tmp_->path());
 }
 
 // Undo Previous offers the undo history in the side bar beside the usual places; the side bar
