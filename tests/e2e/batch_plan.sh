@@ -21,6 +21,7 @@ xsession_start quorbix-e2e-batch-plan
 work=$(cd "$work" && pwd -P)
 
 names_in() { (cd "$1" && LC_ALL=C ls -A | tr '\n' ' '); }
+names_in_are() { [ "$(names_in "$1")" = "$2" ]; }
 make_files() {
   local dir=$1 f
   shift
@@ -83,7 +84,7 @@ cp -a "$ub" "$work/ub.before"
 # the file list, select all, Tab to the name field.
 start_program "$work/files"
 rename_with 'x#' Down Return Tab ctrl+a Tab
-wait_for "the batch in ua" test "$(names_in "$ua")" = "x1.txt x2.txt "
+wait_for "the batch in ua" names_in_are "$ua" "x1.txt x2.txt "
 
 # From the name field back to the directory list; Up and Enter open files, two Downs and
 # Enter open ub, whose files are not selected.
@@ -119,7 +120,7 @@ echo "UNDO after a refused Rename in ub undid the batch of ua"
 # The directory list did move to ub: the next batch renames ub's files. Back from the
 # confirmation window, the focus is in the directory list again.
 rename_with 'ub#' Tab ctrl+a Tab ctrl+a
-wait_for "a batch in ub" test "$(names_in "$ub")" = "ub1.txt ub2.txt "
+wait_for "a batch in ub" names_in_are "$ub" "ub1.txt ub2.txt "
 exit_program
 
 # --- UNDO's confirmation open, and a Rename refused meanwhile.
@@ -127,7 +128,7 @@ uc=$work/uc
 make_files "$uc" a.txt b.txt
 start_program "$uc"
 rename_with 'n#' Tab ctrl+a Tab
-wait_for "the batch in uc" test "$(names_in "$uc")" = "n1.txt n2.txt "
+wait_for "the batch in uc" names_in_are "$uc" "n1.txt n2.txt "
 focus_window "QUORBIX"
 xdotool key alt+u
 focus_window "UNDO LAST"

@@ -35,7 +35,7 @@ rename_selected 'new#'
 
 # The list's order: -dash.txt, a.txt, c.jpg, café.txt; b.txt and d.txt were not given.
 expected="b.txt d.txt new1.txt new2.txt new3.jpg new4.txt ro.txt "
-wait_for "the renames ($expected)" test "$(names)" = "$expected"
+wait_for "the renames ($expected)" names_are "$expected"
 [ "$(cat "$work/files/new1.txt")" = "-dash.txt" ] || fail "new1.txt is not the old -dash.txt"
 [ "$(cat "$work/files/new2.txt")" = "a.txt" ] || fail "new2.txt is not the old a.txt"
 [ "$(cat "$work/files/new4.txt")" = "$latin1" ] || fail "new4.txt is not the old café.txt"
@@ -52,7 +52,7 @@ mkdir "$gone"
 prog_pid=$!
 rename_selected 'gone#'
 expected="gone1.txt gone2.txt new1.txt new2.txt new3.jpg new4.txt ro.txt "
-wait_for "the renames from a removed directory ($expected)" test "$(names)" = "$expected"
+wait_for "the renames from a removed directory ($expected)" names_are "$expected"
 [ "$(cat "$work/files/gone1.txt")" = "b.txt" ] || fail "gone1.txt is not the old b.txt"
 exit_program
 
@@ -62,6 +62,6 @@ chmod 555 "$work/locked"
 start_program "$work/locked" ../files/new3.jpg ../files/new1.txt
 rename_selected 'late#'
 expected="gone1.txt gone2.txt late1.txt late2.jpg new2.txt new4.txt ro.txt "
-wait_for "the renames from an unwritable directory ($expected)" test "$(names)" = "$expected"
+wait_for "the renames from an unwritable directory ($expected)" names_are "$expected"
 exit_program
 echo "PASS"

@@ -27,7 +27,7 @@ start_program "$work/files"
 rename_all 'new#'
 
 expected="new1.txt new2.txt new3.jpg "
-wait_for "the renames ($expected)" test "$(names)" = "$expected"
+wait_for "the renames ($expected)" names_are "$expected"
 [ "$(cat "$work/files/new2.txt")" = "beta.txt" ] || fail "new2.txt does not hold beta.txt's data"
 echo "renamed: $(names)"
 [ -f "$home/undolist" ] || fail "no undo journal in the home of the working files, $home"
@@ -40,7 +40,7 @@ focus_window "SHOW NAMES"
 xdotool key Return
 
 expected="alpha.txt beta.txt gamma.jpg "
-wait_for "the undo ($expected)" test "$(names)" = "$expected"
+wait_for "the undo ($expected)" names_are "$expected"
 echo "undone: $(names)"
 
 # EXIT ends the program and takes its working files with it.
@@ -62,7 +62,7 @@ history_files() { (cd "$history" && ls -A | grep -c '\.und$' || true); }
 start_program "$work/files"
 rename_all 'late#'
 expected="late1.txt late2.txt late3.jpg "
-wait_for "the renames ($expected)" test "$(names)" = "$expected"
+wait_for "the renames ($expected)" names_are "$expected"
 focus_window "QUORBIX"
 kill -TERM "$prog_pid"
 status=0
@@ -87,7 +87,7 @@ xdotool key alt+y
 focus_window "SHOW NAMES"
 xdotool key Return
 expected="alpha.txt beta.txt gamma.jpg "
-wait_for "the undo from the history ($expected)" test "$(names)" = "$expected"
+wait_for "the undo from the history ($expected)" names_are "$expected"
 echo "undone from the history: $(names)"
 exit_program
 echo "PASS"

@@ -48,6 +48,9 @@ xsession_cleanup() {
 }
 
 names() { (cd "$work/files" && LC_ALL=C ls -A | tr '\n' ' '); }
+# Whether names prints $1 now: a condition for wait_for, which asks it again each time
+# (a "$(names)" in wait_for's own arguments would be read once, before the wait).
+names_are() { [ "$(names)" = "$1" ]; }
 
 fail() {
   echo "FAIL: $*"
