@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The failures foreseen on the file systems people plug in, against what the renames then
-// get: a FAT image through fusefat, and an NTFS disk through ntfs-3g and through lowntfs-3g
-// ignoring case. The NTFS image is attached to a loop device first, so that it is mounted as a
-// disk is, as a FUSE file system on a block device ("fuseblk"). Each file system is made and
-// mounted in the test's temporary directory and unmounted after the test.
+// get: a FAT image through fusefat, an NTFS disk through ntfs-3g and through lowntfs-3g
+// ignoring case, and an exFAT stick through exfat-fuse. The NTFS and exFAT images are attached
+// to a loop device first, so that they are mounted as a disk is, as a FUSE file system on a
+// block device ("fuseblk"). Each file system is made and mounted in the test's temporary
+// directory and unmounted after the test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -97,7 +98,7 @@ class NtfsDisk {
   bool mounted_ = false;
 };
 
-enum class Kind { kFat, kNtfs, kNtfsIgnoringCase };
+enum class Kind { kFat, kNtfs, kNtfsIgnoringCase, kExfat };
 
 struct FileSystem {
   const char* name;
@@ -110,17 +111,24 @@ const FileSystem kFileSystems[] = {
     {"fat", Kind::kFat},
     {"ntfs", Kind::kNtfs},
     {"ntfs_ignoring_case", Kind::kNtfsIgnoringCase},
+    {"exfat", Kind::kExfat},
 };
 
 class FuseForesight : public ::testing::TestWithParam<FileSystem> {
  protected:
   void SetUp() override {
     if (!fuseAvailable()) {
-      GTEST_SKIP() << "/dev/fuse is missing: the FAT and NTFS file systems cannot be mounted here";
+      GTEST_SKIP()
+          << "/dev/fuse is missing: the FAT, NTFS and exFAT file systems cannot be mounted here";
     }
-    if (GetParam().kind == Kind::kFat) {
-      fat.emplace(home.path(), ImageKind::kFat);
-      root = fat->mountPoint();
+    if (GetParam().kind == Kind::kFat || GetParam().kind == Kind::kExfat) {
+      try {
+        image.emplace(home.path(),
+                      GetParam().kind == Kind::kFat ? ImageKind::kFat : ImageKind::kExfat);
+      } catch (const ImageUnavailable& e) {
+        GTEST_SKIP() << e.what();
+      }
+      root = image->mountPoint();
       return;
     }
     if (::geteuid() != 0) GTEST_SKIP() << "attaching an image to a loop device needs root";
@@ -159,8 +167,32 @@ class FuseForesight : public ::testing::TestWithParam<FileSystem> {
     return test::foreseeThenOk(dir, lines, kind);
   }
 
+  // Every line came to the outcome foreseen for it, "unnameable" holds the lines foreseen to
+  // fail, and every rename that OK tried got the errno foreseen for its line, in the batch's
+  // order; an entry that the rule step refuses has no rename tried. `names`: how the directory
+  // compared names before the batch, which an undo's order depends on.
+  void expectForeseenAsHappened(const Lines& lines, BatchKind kind, NameCase names,
+                                const BatchRun& run) {
+    ASSERT_EQ(run.error, "");
+    ASSERT_EQ(run.foreseen.size(), lines.size());
+    EXPECT_EQ(run.happened, run.foreseen) << "the outcomes after OK";
+    Lines failed;
+    std::vector<int> foreseenRenames;
+    const RuleStep step(lines, kind, names);
+    for (std::uint32_t i : step.order()) {
+      if (run.foreseen[i]) failed.push_back(lines[i]);
+      if (!refusedBeforeRename(run.foreseen[i])) foreseenRenames.push_back(run.foreseen[i].err);
+    }
+    Lines unnameable =
+        fileExists(home / "unnameable") ? splitLines(readFile(home / "unnameable")) : Lines{};
+    std::sort(failed.begin(), failed.end());
+    std::sort(unnameable.begin(), unnameable.end());
+    EXPECT_EQ(unnameable, failed);
+    EXPECT_EQ(run.renameResults, foreseenRenames) << "the renames OK tried";
+  }
+
   TempDir home;
-  std::optional<FuseImage> fat;
+  std::optional<FuseImage> image;
   std::unique_ptr<NtfsDisk> ntfs;
   std::string root;
   int batches = 0;
@@ -190,6 +222,15 @@ TEST_P(FuseForesight, SnapshotKnowsHowNamesAreCountedAndCompared) {
       EXPECT_TRUE(snap.lookupRefusesLongNames);
       EXPECT_FALSE(snap.asciiNamesOnly);
       EXPECT_TRUE(snap.ignoresCase);
+      EXPECT_EQ(snap.caseFold, DirSnapshot::CaseFold::kBmp);
+      break;
+    case Kind::kExfat:
+      // A stick's exFAT mounts as a bare "fuseblk", as NTFS does: only the lookup of a.jpg
+      // as A.JPG, found although the listing lacks it, tells that it ignores case.
+      EXPECT_EQ(snap.nameMax, std::numeric_limits<long>::max()) << "exfat-fuse counts no bytes";
+      EXPECT_TRUE(snap.lookupRefusesLongNames);
+      EXPECT_FALSE(snap.asciiNamesOnly);
+      EXPECT_TRUE(snap.ignoresCase) << "though exfat-fuse numbers each spelling anew";
       EXPECT_EQ(snap.caseFold, DirSnapshot::CaseFold::kBmp);
       break;
   }
@@ -225,72 +266,89 @@ struct FuseRow {
   std::vector<Outcome> fat;
   std::vector<Outcome> ntfs;
   std::vector<Outcome> ntfsIgnoringCase;
+  std::vector<Outcome> exfat;
   BatchKind kind = BatchKind::kOrdinary;
 };
 
 const FuseRow kRows[] = {
-    {"255 units of two bytes", {"a"}, {"a > " + times(kE, 255)}, {kFatRefused}, {{}}, {kTooLong}},
+    {"255 units of two bytes",
+     {"a"},
+     {"a > " + times(kE, 255)},
+     {kFatRefused},
+     {{}},
+     {kTooLong},
+     {{}}},
     {"256 units of two bytes",
      {"a"},
      {"a > " + times(kE, 256)},
      {kFatTooLong},
      {kTooLongUtf16},
-     {kTooLong}},
+     {kTooLong},
+     {kTooLongUtf16}},
     {"three-byte letters up to the limit",
      {"a"},
      {"a > " + times(kEuro, 255)},
      {kFatRefused},
      {{}},
-     {kTooLong}},
+     {kTooLong},
+     {{}}},
     {"ASCII up to the limit and beyond",
      {"a", "b"},
      {"a > " + std::string(255, 'x'), "b > " + std::string(256, 'y')},
      {{}, kFatTooLong},
      {{}, kTooLongUtf16},
-     {{}, kTooLong}},
+     {{}, kTooLong},
+     {{}, kTooLongUtf16}},
     {"four-byte letters count two",
      {"a", "b", "c"},
      {"a > " + times(kSmile, 127) + "x", "b > " + times(kSmile, 128),
       "c > " + std::string(254, 'z') + kSmile},
      {},
      {{}, kTooLongUtf16, kTooLongUtf16},
-     {kTooLong, kTooLong, kTooLong}},
+     {kTooLong, kTooLong, kTooLong},
+     {{}, kTooLongUtf16, kTooLongUtf16}},
     {"an old name too long to be there",
      {"a"},
      {std::string(256, 'o') + " > b", "a > " + std::string(20, 'p')},
      {fails(ENOENT), {}},
      {kTooLongUtf16, {}},
-     {kTooLong, {}}},
+     {kTooLong, {}},
+     {kTooLongUtf16, {}}},
     {"a name taken in another ASCII case",
      {"a.jpg", "b"},
      {"b > A.JPG"},
      {fails(EEXIST)},
      {{}},
+     {fails(EEXIST)},
      {fails(EEXIST)}},
     {"a name taken in another case beyond ASCII",
      {kE + ".jpg", "x"},
      {"x > " + kEUpper + ".jpg"},
      {},
      {{}},
+     {kOtherCase},
      {kOtherCase}},
     {"a case-only rename beyond ASCII",
      {kE + ".jpg"},
      {kE + ".jpg > " + kEUpper + ".jpg"},
      {},
      {{}},
+     {kOtherCase},
      {kOtherCase}},
-    // The upcase table of NTFS has an entry per UTF-16 unit: letters beyond the Basic
+    // The upcase tables of NTFS and exFAT have an entry per UTF-16 unit: letters beyond the Basic
     // Multilingual Plane keep their case apart.
     {"Greek, and letters beyond the Basic Multilingual Plane",
      {kOmega + ".txt", kDeseret, "a", "b"},
      {"a > " + kOmegaUpper + ".txt", "b > " + kDeseretUpper},
      {},
      {{}, {}},
+     {kOtherCase, {}},
      {kOtherCase, {}}},
     {"a name that is not ASCII",
      {"a", "b"},
      {"a > " + kE + ".jpg", "b > c"},
      {kFatRefused, {}},
+     {{}, {}},
      {{}, {}},
      {{}, {}}},
     // Where case is ignored, b1.txt is the file just renamed to B1.txt, which is not renamed
@@ -300,6 +358,7 @@ const FuseRow kRows[] = {
      {"a.txt > B1.txt", "b1.txt > B2.txt"},
      {{}, renamedBy(0)},
      {{}, fails(ENOENT)},
+     {{}, renamedBy(0)},
      {{}, renamedBy(0)}},
     // An undo moves b1.txt away first where the drive takes it for B1.txt.
     {"a name freed in another case, undone",
@@ -308,32 +367,22 @@ const FuseRow kRows[] = {
      {{}, {}},
      {{}, {}},
      {{}, {}},
+     {{}, {}},
      BatchKind::kUndo},
 };
 
 TEST_P(FuseForesight, ForeseenAsTheRenamesGetThem) {
   for (const FuseRow& row : kRows) {
-    const std::vector<Outcome>& expected = GetParam().kind == Kind::kFat    ? row.fat
-                                           : GetParam().kind == Kind::kNtfs ? row.ntfs
-                                                                            : row.ntfsIgnoringCase;
+    const std::vector<Outcome>* columns[] = {&row.fat, &row.ntfs, &row.ntfsIgnoringCase,
+                                             &row.exfat};
+    const std::vector<Outcome>& expected = *columns[static_cast<int>(GetParam().kind)];
     if (expected.empty()) continue;
     SCOPED_TRACE(row.name);
     const std::string dir = makeBatchDir(row.entries);
     const NameCase names = takeSnapshot(dir, row.lines).nameCase();
     const BatchRun run = foreseeThenOk(dir, row.lines, row.kind);
-    const std::vector<Outcome>& foreseen = run.foreseen;
-    EXPECT_EQ(foreseen, expected);
-    EXPECT_EQ(run.happened, foreseen) << "the outcomes after OK";
-    // Every rename that OK tried got the errno foreseen for its line, in the batch's order;
-    // an entry that the rule step refuses has no rename tried.
-    std::vector<int> foreseenRenames;
-    const RuleStep step(row.lines, row.kind, names);
-    for (std::uint32_t i : step.order()) {
-      if (foreseen.size() == row.lines.size() && !refusedBeforeRename(foreseen[i])) {
-        foreseenRenames.push_back(foreseen[i].err);
-      }
-    }
-    EXPECT_EQ(run.renameResults, foreseenRenames);
+    EXPECT_EQ(run.foreseen, expected);
+    expectForeseenAsHappened(row.lines, row.kind, names, run);
   }
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Renaming on the file systems people plug in: a FAT image through fusefat, and an NTFS image
+// Renaming on the file systems people plug in: a FAT image through fusefat, an NTFS image
 // through ntfs-3g, once as ntfs-3g mounts it (names in the POSIX namespace, case kept apart)
-// and once ignoring case as Windows does. Each image is made and mounted in the test's
-// temporary directory and unmounted after the test.
+// and once ignoring case as Windows does, and an exFAT stick through exfat-fuse. Each image is
+// made and mounted in the test's temporary directory and unmounted after the test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -45,6 +45,7 @@ const FileSystem kFileSystems[] = {
     {"fat", ImageKind::kFat, true, false, RenameMethod::kReservedName},
     {"ntfs", ImageKind::kNtfs, false, false, RenameMethod::kLinkUnlink},
     {"ntfs_ignoring_case", ImageKind::kNtfsIgnoringCase, true, true, RenameMethod::kLinkUnlink},
+    {"exfat", ImageKind::kExfat, true, false, RenameMethod::kReservedName},
 };
 
 // The real steps, with the one step a test chooses made to fail.
@@ -66,16 +67,20 @@ class FuseFs : public CoreFixture, public ::testing::WithParamInterface<FileSyst
  protected:
   void SetUp() override {
     if (!fuseAvailable()) {
-      GTEST_SKIP() << "/dev/fuse is missing: the FAT and NTFS images cannot be mounted here";
+      GTEST_SKIP() << "/dev/fuse is missing: the FAT, NTFS and exFAT images cannot be mounted here";
     }
     // A container may show the device and still refuse it.
     const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (fuse < 0) {
       GTEST_SKIP() << "/dev/fuse cannot be opened (" << std::strerror(errno)
-                   << "): the FAT and NTFS images cannot be mounted here";
+                   << "): the FAT, NTFS and exFAT images cannot be mounted here";
     }
     ::close(fuse);
-    image.emplace(home.path(), GetParam().kind);
+    try {
+      image.emplace(home.path(), GetParam().kind);
+    } catch (const ImageUnavailable& e) {
+      GTEST_SKIP() << e.what();
+    }
     // FAT's root directory has a fixed number of entries; a directory below it grows.
     batch = image->mountPoint() + "/batch";
     ASSERT_EQ(::mkdir(batch.c_str(), 0755), 0) << std::strerror(errno);
