@@ -18,6 +18,7 @@
 #include <optional>
 #include <ostream>
 
+#include "batchrun.h"
 #include "corefixture.h"
 #include "foresight.h"
 #include "fuseimage.h"
@@ -256,6 +257,44 @@ TEST_P(FuseFs, CaseOnlyRenameLeavesNoTemporaryName) {
     EXPECT_EQ(result, 0) << "a rename of its own where case matters";
     EXPECT_EQ(onDisk(), shown({"A.JPG", "B.JPG"}));
   }
+}
+
+// The file list showed b1.txt, which is gone by the time the batch is listed. Where the drive
+// ignores case, "b1.txt" is then the file that the first entry has just renamed to B1.txt: it
+// is not renamed a second time, so nothing is named B2.txt and the batch's UNDO has one line.
+// The marks before OK say as much.
+TEST_P(FuseFs, OldNameInAnotherCaseIsTheFileJustRenamedAndNotRenamedTwice) {
+  make({"a.txt"});
+  const Lines lines = {"a.txt > B1.txt", "b1.txt > B2.txt"};
+  const std::string reason =
+      failureReason(lines[1], GetParam().ignoresCase ? renamedBy(0) : outcomeOfErrno(ENOENT));
+  writeFile(home / "renlist", crlf(lines));
+  session.setBatchDir(batch);
+  core.frmShownames();
+  ASSERT_NE(windows.shownames, nullptr);
+  EXPECT_EQ(windows.shownames->entries, (Lines{std::string(text::kRenamePrefix) + lines[0],
+                                               std::string(text::kRenamePrefix) + lines[1]}));
+  EXPECT_EQ(windows.shownames->problems, (Lines{"", reason}));
+
+  session.pressOk();
+  EXPECT_EQ(readFile(home / "unnameable"), crlf({lines[1]}));
+  ASSERT_NE(windows.unname, nullptr);
+  EXPECT_EQ(windows.unname->reasons, Lines{reason});
+  core.frmUnname().cmdOk_Click();
+  EXPECT_EQ(onDisk(), shown({"B1.txt"}));
+  EXPECT_EQ(bytesShownAs(shown({"B1.txt"})[0]), bytesOf("a.txt"));
+  EXPECT_EQ(readFile(home / "undolist"), crlf({"B1.txt > a.txt"}));
+
+  windows.yesNoAnswers = {Answer::Yes};
+  core.cmdUndo_Click();
+  ASSERT_FALSE(windows.boxes.empty());
+  EXPECT_EQ(windows.boxes.back().prompt, text::kUndoQuestion);
+  ASSERT_TRUE(core.shownamesLoaded());
+  EXPECT_EQ(windows.shownames->problems, Lines{""});
+  session.pressOk();
+  EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
+  EXPECT_EQ(onDisk(), shown({"a.txt"}));
+  EXPECT_EQ(bytesShownAs("a.txt"), bytesOf("a.txt"));
 }
 
 // A rename that fails once the new name is reserved (FAT) leaves no empty file under it.
