@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <stdexcept>
 
 #include "batchrun.h"
@@ -387,6 +388,98 @@ TEST_P(FuseForesight, ForeseenAsTheRenamesGetThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, FuseForesight, ::testing::ValuesIn(kFileSystems),
+                         [](const ::testing::TestParamInfo<FileSystem>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Random small batches on the drives that ignore case, each in a fresh directory, each run
+// once as listed and once as an undo, in chain order. The names come from a small alphabet of
+// names that differ in letter case only, ASCII and beyond it, so that a name taken under
+// another spelling, an old name that an earlier entry has just given, a case-only rename and
+// a chain that only the drive's folding ties together come up often.
+class RandomFuseBatches : public FuseForesight {
+ protected:
+  struct Case {
+    Lines entries;
+    Lines lines;
+  };
+
+  // The entries hold at most one spelling of a name: the drive has room for one.
+  Case makeCase(unsigned seed) const {
+    static const Lines kNames = {"a", "A", "b1.txt", "B1.TXT", "B1.txt", kE, kEUpper, "c"};
+    static const Lines kLinks = {"1", "2", "3", "a", "A", "b1.txt", "B1.TXT", kE, kEUpper};
+    std::mt19937 rng(seed);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    // fusefat makes no name that is not ASCII: such names come up in the lines only.
+    const bool asciiOnly = GetParam().kind == Kind::kFat;
+    Case c;
+    std::vector<std::string> keys;
+    for (const std::string& name : kNames) {
+      const std::string key = foldCase(name, CaseFold::kBmp);
+      if (pick(2) != 0 || (asciiOnly && !isAscii(name)) ||
+          std::find(keys.begin(), keys.end(), key) != keys.end()) {
+        continue;
+      }
+      keys.push_back(key);
+      c.entries.push_back(pick(6) == 0 ? name + "/" : name);
+    }
+    auto anyName = [&] {
+      return pick(10) == 0 ? std::string("gone") : kNames[pick(kNames.size())];
+    };
+    for (std::size_t n = 1 + pick(5); n > 0; --n) {
+      const std::string oldName = anyName();
+      c.lines.push_back(oldName + " > " + (pick(8) == 0 ? oldName : anyName()));
+    }
+    // Most batches hold a chain of 2 or 3 links besides, sometimes closed into a cycle, each
+    // line put anywhere among the others.
+    if (pick(3) != 0) {
+      Lines chain;
+      const std::size_t links = 2 + pick(2);
+      while (chain.size() < links + 1) {
+        std::string name = kLinks[pick(kLinks.size())];
+        if (std::find(chain.begin(), chain.end(), name) == chain.end()) chain.push_back(name);
+      }
+      if (pick(5) == 0) chain.back() = chain.front();
+      for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        const auto at = c.lines.begin() + static_cast<std::ptrdiff_t>(pick(c.lines.size() + 1));
+        c.lines.insert(at, chain[i] + " > " + chain[i + 1]);
+      }
+    }
+    return c;
+  }
+
+  static std::string traceOf(unsigned seed, BatchKind kind, const Case& c) {
+    std::string trace = "seed " + std::to_string(seed) +
+                        (kind == BatchKind::kUndo ? ", undo" : ", as listed") + ", entries";
+    for (const std::string& e : c.entries) trace += " [" + e + "]";
+    trace += ", lines";
+    for (const std::string& l : c.lines) trace += " [" + l + "]";
+    return trace;
+  }
+};
+
+TEST_P(RandomFuseBatches, ForeseenFailuresAreTheFailuresThatHappen) {
+  // FAT's root directory has room for a hundred or so batch directories; one below it grows.
+  root += "/random";
+  ASSERT_EQ(::mkdir(root.c_str(), 0755), 0) << std::strerror(errno);
+  // fusefat takes about a fifth of a second a batch, exfat-fuse a hundredth.
+  const unsigned seeds = GetParam().kind == Kind::kFat ? 10 : 60;
+  for (unsigned seed = 1; seed <= seeds && !HasFailure(); ++seed) {
+    const Case c = makeCase(seed);
+    for (const BatchKind kind : {BatchKind::kOrdinary, BatchKind::kUndo}) {
+      SCOPED_TRACE(traceOf(seed, kind, c));
+      const std::string dir = makeBatchDir(c.entries);
+      const NameCase names = takeSnapshot(dir, c.lines).nameCase();
+      expectForeseenAsHappened(c.lines, kind, names, foreseeThenOk(dir, c.lines, kind));
+      if (HasFailure()) break;  // the first case that goes wrong tells enough
+    }
+  }
+}
+
+// The drives that ignore case and keep the case given, as cards and sticks come.
+const FileSystem kCardsAndSticks[] = {{"fat", Kind::kFat}, {"exfat", Kind::kExfat}};
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, RandomFuseBatches, ::testing::ValuesIn(kCardsAndSticks),
                          [](const ::testing::TestParamInfo<FileSystem>& info) {
                            return std::string(info.param.name);
                          });
