@@ -361,6 +361,50 @@ const FuseRow kRows[] = {
      {{}, fails(ENOENT)},
      {{}, renamedBy(0)},
      {{}, renamedBy(0)}},
+    // The renames after the first find the method the drive takes; without a no-replace
+    // rename or hard links (FAT, exFAT) the new name is reserved first. A file that is gone
+    // is gone all the same, whatever its new name.
+    {"an old name gone, its new name taken or refused",
+     {"a", "b"},
+     {"a > x", "gone > b", "gone > " + kE},
+     {{}, fails(ENOENT), fails(ENOENT)},
+     {{}, fails(ENOENT), fails(ENOENT)},
+     {{}, fails(ENOENT), fails(ENOENT)},
+     {{}, fails(ENOENT), fails(ENOENT)}},
+    // A new name reserved first is not the file that B1.TXT names, though a drive that
+    // ignores case finds it under that name too.
+    {"a case-only rename of a file that is gone",
+     {"a"},
+     {"a > x", "B1.TXT > b1.txt"},
+     {{}, fails(ENOENT)},
+     {{}, fails(ENOENT)},
+     {{}, fails(ENOENT)},
+     {{}, fails(ENOENT)}},
+    // Where the drive numbers a file anew under each spelling, B1.txt and b1.txt look like two
+    // files; the listing, which holds b1.txt alone, tells that they are one.
+    {"a case-only rename to the spelling the drive holds",
+     {"b1.txt"},
+     {"B1.txt > b1.txt"},
+     {{}},
+     {fails(ENOENT)},
+     {{}},
+     {{}}},
+    // A directory is renamed as a file is, whichever way the drive takes renames.
+    {"a directory renamed",
+     {"a", "d/"},
+     {"a > x", "d > e"},
+     {{}, {}},
+     {{}, {}},
+     {{}, {}},
+     {{}, {}}},
+    // A directory whose names hold no ASCII letter still ignores case as its drive does.
+    {"names without ASCII letters",
+     {"1", "2", kEUpper},
+     {"1 > x", "2 > X", kE + " > y"},
+     {},
+     {{}, {}, fails(ENOENT)},
+     {{}, takenBy(0), {}},
+     {{}, takenBy(0), {}}},
     // An undo moves b1.txt away first where the drive takes it for B1.txt.
     {"a name freed in another case, undone",
      {"a.txt", "b1.txt"},
