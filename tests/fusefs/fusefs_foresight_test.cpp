@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The failures foreseen on the file systems people plug in, against what the renames then
-// get: a FAT image through fusefat, and an NTFS disk through ntfs-3g and through lowntfs-3g
-// ignoring case. The NTFS image is attached to a loop device first, so that it is mounted as a
-// disk is, as a FUSE file system on a block device ("fuseblk"). Each file system is made and
-// mounted in the test's temporary directory and unmounted after the test.
+// get: a FAT image through fusefat, an NTFS disk through ntfs-3g and through lowntfs-3g
+// ignoring case, and an exFAT stick through exfat-fuse. The NTFS and exFAT images are attached
+// to a loop device first, so that they are mounted as a disk is, as a FUSE file system on a
+// block device ("fuseblk"). Each file system is made and mounted in the test's temporary
+// directory and unmounted after the test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <stdexcept>
 
 #include "batchrun.h"
@@ -97,7 +99,7 @@ class NtfsDisk {
   bool mounted_ = false;
 };
 
-enum class Kind { kFat, kNtfs, kNtfsIgnoringCase };
+enum class Kind { kFat, kNtfs, kNtfsIgnoringCase, kExfat };
 
 struct FileSystem {
   const char* name;
@@ -110,17 +112,24 @@ const FileSystem kFileSystems[] = {
     {"fat", Kind::kFat},
     {"ntfs", Kind::kNtfs},
     {"ntfs_ignoring_case", Kind::kNtfsIgnoringCase},
+    {"exfat", Kind::kExfat},
 };
 
 class FuseForesight : public ::testing::TestWithParam<FileSystem> {
  protected:
   void SetUp() override {
     if (!fuseAvailable()) {
-      GTEST_SKIP() << "/dev/fuse is missing: the FAT and NTFS file systems cannot be mounted here";
+      GTEST_SKIP()
+          << "/dev/fuse is missing: the FAT, NTFS and exFAT file systems cannot be mounted here";
     }
-    if (GetParam().kind == Kind::kFat) {
-      fat.emplace(home.path(), ImageKind::kFat);
-      root = fat->mountPoint();
+    if (GetParam().kind == Kind::kFat || GetParam().kind == Kind::kExfat) {
+      try {
+        image.emplace(home.path(),
+                      GetParam().kind == Kind::kFat ? ImageKind::kFat : ImageKind::kExfat);
+      } catch (const ImageUnavailable& e) {
+        GTEST_SKIP() << e.what();
+      }
+      root = image->mountPoint();
       return;
     }
     if (::geteuid() != 0) GTEST_SKIP() << "attaching an image to a loop device needs root";
@@ -159,8 +168,32 @@ class FuseForesight : public ::testing::TestWithParam<FileSystem> {
     return test::foreseeThenOk(dir, lines, kind);
   }
 
+  // Every line came to the outcome foreseen for it, "unnameable" holds the lines foreseen to
+  // fail, and every rename that OK tried got the errno foreseen for its line, in the batch's
+  // order; an entry that the rule step refuses has no rename tried. `names`: how the directory
+  // compared names before the batch, which an undo's order depends on.
+  void expectForeseenAsHappened(const Lines& lines, BatchKind kind, NameCase names,
+                                const BatchRun& run) {
+    ASSERT_EQ(run.error, "");
+    ASSERT_EQ(run.foreseen.size(), lines.size());
+    EXPECT_EQ(run.happened, run.foreseen) << "the outcomes after OK";
+    Lines failed;
+    std::vector<int> foreseenRenames;
+    const RuleStep step(lines, kind, names);
+    for (std::uint32_t i : step.order()) {
+      if (run.foreseen[i]) failed.push_back(lines[i]);
+      if (!refusedBeforeRename(run.foreseen[i])) foreseenRenames.push_back(run.foreseen[i].err);
+    }
+    Lines unnameable =
+        fileExists(home / "unnameable") ? splitLines(readFile(home / "unnameable")) : Lines{};
+    std::sort(failed.begin(), failed.end());
+    std::sort(unnameable.begin(), unnameable.end());
+    EXPECT_EQ(unnameable, failed);
+    EXPECT_EQ(run.renameResults, foreseenRenames) << "the renames OK tried";
+  }
+
   TempDir home;
-  std::optional<FuseImage> fat;
+  std::optional<FuseImage> image;
   std::unique_ptr<NtfsDisk> ntfs;
   std::string root;
   int batches = 0;
@@ -190,6 +223,15 @@ TEST_P(FuseForesight, SnapshotKnowsHowNamesAreCountedAndCompared) {
       EXPECT_TRUE(snap.lookupRefusesLongNames);
       EXPECT_FALSE(snap.asciiNamesOnly);
       EXPECT_TRUE(snap.ignoresCase);
+      EXPECT_EQ(snap.caseFold, DirSnapshot::CaseFold::kBmp);
+      break;
+    case Kind::kExfat:
+      // A stick's exFAT mounts as a bare "fuseblk", as NTFS does: only the lookup of a.jpg
+      // as A.JPG, found although the listing lacks it, tells that it ignores case.
+      EXPECT_EQ(snap.nameMax, std::numeric_limits<long>::max()) << "exfat-fuse counts no bytes";
+      EXPECT_TRUE(snap.lookupRefusesLongNames);
+      EXPECT_FALSE(snap.asciiNamesOnly);
+      EXPECT_TRUE(snap.ignoresCase) << "though exfat-fuse numbers each spelling anew";
       EXPECT_EQ(snap.caseFold, DirSnapshot::CaseFold::kBmp);
       break;
   }
@@ -225,72 +267,89 @@ struct FuseRow {
   std::vector<Outcome> fat;
   std::vector<Outcome> ntfs;
   std::vector<Outcome> ntfsIgnoringCase;
+  std::vector<Outcome> exfat;
   BatchKind kind = BatchKind::kOrdinary;
 };
 
 const FuseRow kRows[] = {
-    {"255 units of two bytes", {"a"}, {"a > " + times(kE, 255)}, {kFatRefused}, {{}}, {kTooLong}},
+    {"255 units of two bytes",
+     {"a"},
+     {"a > " + times(kE, 255)},
+     {kFatRefused},
+     {{}},
+     {kTooLong},
+     {{}}},
     {"256 units of two bytes",
      {"a"},
      {"a > " + times(kE, 256)},
      {kFatTooLong},
      {kTooLongUtf16},
-     {kTooLong}},
+     {kTooLong},
+     {kTooLongUtf16}},
     {"three-byte letters up to the limit",
      {"a"},
      {"a > " + times(kEuro, 255)},
      {kFatRefused},
      {{}},
-     {kTooLong}},
+     {kTooLong},
+     {{}}},
     {"ASCII up to the limit and beyond",
      {"a", "b"},
      {"a > " + std::string(255, 'x'), "b > " + std::string(256, 'y')},
      {{}, kFatTooLong},
      {{}, kTooLongUtf16},
-     {{}, kTooLong}},
+     {{}, kTooLong},
+     {{}, kTooLongUtf16}},
     {"four-byte letters count two",
      {"a", "b", "c"},
      {"a > " + times(kSmile, 127) + "x", "b > " + times(kSmile, 128),
       "c > " + std::string(254, 'z') + kSmile},
      {},
      {{}, kTooLongUtf16, kTooLongUtf16},
-     {kTooLong, kTooLong, kTooLong}},
+     {kTooLong, kTooLong, kTooLong},
+     {{}, kTooLongUtf16, kTooLongUtf16}},
     {"an old name too long to be there",
      {"a"},
      {std::string(256, 'o') + " > b", "a > " + std::string(20, 'p')},
      {fails(ENOENT), {}},
      {kTooLongUtf16, {}},
-     {kTooLong, {}}},
+     {kTooLong, {}},
+     {kTooLongUtf16, {}}},
     {"a name taken in another ASCII case",
      {"a.jpg", "b"},
      {"b > A.JPG"},
      {fails(EEXIST)},
      {{}},
+     {fails(EEXIST)},
      {fails(EEXIST)}},
     {"a name taken in another case beyond ASCII",
      {kE + ".jpg", "x"},
      {"x > " + kEUpper + ".jpg"},
      {},
      {{}},
+     {kOtherCase},
      {kOtherCase}},
     {"a case-only rename beyond ASCII",
      {kE + ".jpg"},
      {kE + ".jpg > " + kEUpper + ".jpg"},
      {},
      {{}},
+     {kOtherCase},
      {kOtherCase}},
-    // The upcase table of NTFS has an entry per UTF-16 unit: letters beyond the Basic
+    // The upcase tables of NTFS and exFAT have an entry per UTF-16 unit: letters beyond the Basic
     // Multilingual Plane keep their case apart.
     {"Greek, and letters beyond the Basic Multilingual Plane",
      {kOmega + ".txt", kDeseret, "a", "b"},
      {"a > " + kOmegaUpper + ".txt", "b > " + kDeseretUpper},
      {},
      {{}, {}},
+     {kOtherCase, {}},
      {kOtherCase, {}}},
     {"a name that is not ASCII",
      {"a", "b"},
      {"a > " + kE + ".jpg", "b > c"},
      {kFatRefused, {}},
+     {{}, {}},
      {{}, {}},
      {{}, {}}},
     // Where case is ignored, b1.txt is the file just renamed to B1.txt, which is not renamed
@@ -300,11 +359,57 @@ const FuseRow kRows[] = {
      {"a.txt > B1.txt", "b1.txt > B2.txt"},
      {{}, renamedBy(0)},
      {{}, fails(ENOENT)},
+     {{}, renamedBy(0)},
      {{}, renamedBy(0)}},
+    // The renames after the first find the method the drive takes; without a no-replace
+    // rename or hard links (FAT, exFAT) the new name is reserved first. A file that is gone
+    // is gone all the same, whatever its new name.
+    {"an old name gone, its new name taken or refused",
+     {"a", "b"},
+     {"a > x", "gone > b", "gone > " + kE},
+     {{}, fails(ENOENT), fails(ENOENT)},
+     {{}, fails(ENOENT), fails(ENOENT)},
+     {{}, fails(ENOENT), fails(ENOENT)},
+     {{}, fails(ENOENT), fails(ENOENT)}},
+    // A new name reserved first is not the file that B1.TXT names, though a drive that
+    // ignores case finds it under that name too.
+    {"a case-only rename of a file that is gone",
+     {"a"},
+     {"a > x", "B1.TXT > b1.txt"},
+     {{}, fails(ENOENT)},
+     {{}, fails(ENOENT)},
+     {{}, fails(ENOENT)},
+     {{}, fails(ENOENT)}},
+    // Where the drive numbers a file anew under each spelling, B1.txt and b1.txt look like two
+    // files; the listing, which holds b1.txt alone, tells that they are one.
+    {"a case-only rename to the spelling the drive holds",
+     {"b1.txt"},
+     {"B1.txt > b1.txt"},
+     {{}},
+     {fails(ENOENT)},
+     {{}},
+     {{}}},
+    // A directory is renamed as a file is, whichever way the drive takes renames.
+    {"a directory renamed",
+     {"a", "d/"},
+     {"a > x", "d > e"},
+     {{}, {}},
+     {{}, {}},
+     {{}, {}},
+     {{}, {}}},
+    // A directory whose names hold no ASCII letter still ignores case as its drive does.
+    {"names without ASCII letters",
+     {"1", "2", kEUpper},
+     {"1 > x", "2 > X", kE + " > y"},
+     {},
+     {{}, {}, fails(ENOENT)},
+     {{}, takenBy(0), {}},
+     {{}, takenBy(0), {}}},
     // An undo moves b1.txt away first where the drive takes it for B1.txt.
     {"a name freed in another case, undone",
      {"a.txt", "b1.txt"},
      {"a.txt > B1.txt", "b1.txt > B2.txt"},
+     {{}, {}},
      {{}, {}},
      {{}, {}},
      {{}, {}},
@@ -313,31 +418,112 @@ const FuseRow kRows[] = {
 
 TEST_P(FuseForesight, ForeseenAsTheRenamesGetThem) {
   for (const FuseRow& row : kRows) {
-    const std::vector<Outcome>& expected = GetParam().kind == Kind::kFat    ? row.fat
-                                           : GetParam().kind == Kind::kNtfs ? row.ntfs
-                                                                            : row.ntfsIgnoringCase;
+    const std::vector<Outcome>* columns[] = {&row.fat, &row.ntfs, &row.ntfsIgnoringCase,
+                                             &row.exfat};
+    const std::vector<Outcome>& expected = *columns[static_cast<int>(GetParam().kind)];
     if (expected.empty()) continue;
     SCOPED_TRACE(row.name);
     const std::string dir = makeBatchDir(row.entries);
     const NameCase names = takeSnapshot(dir, row.lines).nameCase();
     const BatchRun run = foreseeThenOk(dir, row.lines, row.kind);
-    const std::vector<Outcome>& foreseen = run.foreseen;
-    EXPECT_EQ(foreseen, expected);
-    EXPECT_EQ(run.happened, foreseen) << "the outcomes after OK";
-    // Every rename that OK tried got the errno foreseen for its line, in the batch's order;
-    // an entry that the rule step refuses has no rename tried.
-    std::vector<int> foreseenRenames;
-    const RuleStep step(row.lines, row.kind, names);
-    for (std::uint32_t i : step.order()) {
-      if (foreseen.size() == row.lines.size() && !refusedBeforeRename(foreseen[i])) {
-        foreseenRenames.push_back(foreseen[i].err);
-      }
-    }
-    EXPECT_EQ(run.renameResults, foreseenRenames);
+    EXPECT_EQ(run.foreseen, expected);
+    expectForeseenAsHappened(row.lines, row.kind, names, run);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, FuseForesight, ::testing::ValuesIn(kFileSystems),
+                         [](const ::testing::TestParamInfo<FileSystem>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Random small batches on the drives that ignore case, each in a fresh directory, each run
+// once as listed and once as an undo, in chain order. The names come from a small alphabet of
+// names that differ in letter case only, ASCII and beyond it, so that a name taken under
+// another spelling, an old name that an earlier entry has just given, a case-only rename and
+// a chain that only the drive's folding ties together come up often.
+class RandomFuseBatches : public FuseForesight {
+ protected:
+  struct Case {
+    Lines entries;
+    Lines lines;
+  };
+
+  // The entries hold at most one spelling of a name: the drive has room for one.
+  Case makeCase(unsigned seed) const {
+    static const Lines kNames = {"a", "A", "b1.txt", "B1.TXT", "B1.txt", kE, kEUpper, "c"};
+    static const Lines kLinks = {"1", "2", "3", "a", "A", "b1.txt", "B1.TXT", kE, kEUpper};
+    std::mt19937 rng(seed);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    // fusefat makes no name that is not ASCII: such names come up in the lines only.
+    const bool asciiOnly = GetParam().kind == Kind::kFat;
+    Case c;
+    std::vector<std::string> keys;
+    for (const std::string& name : kNames) {
+      const std::string key = foldCase(name, CaseFold::kBmp);
+      if (pick(2) != 0 || (asciiOnly && !isAscii(name)) ||
+          std::find(keys.begin(), keys.end(), key) != keys.end()) {
+        continue;
+      }
+      keys.push_back(key);
+      c.entries.push_back(pick(6) == 0 ? name + "/" : name);
+    }
+    auto anyName = [&] {
+      return pick(10) == 0 ? std::string("gone") : kNames[pick(kNames.size())];
+    };
+    for (std::size_t n = 1 + pick(5); n > 0; --n) {
+      const std::string oldName = anyName();
+      c.lines.push_back(oldName + " > " + (pick(8) == 0 ? oldName : anyName()));
+    }
+    // Most batches hold a chain of 2 or 3 links besides, sometimes closed into a cycle, each
+    // line put anywhere among the others.
+    if (pick(3) != 0) {
+      Lines chain;
+      const std::size_t links = 2 + pick(2);
+      while (chain.size() < links + 1) {
+        std::string name = kLinks[pick(kLinks.size())];
+        if (std::find(chain.begin(), chain.end(), name) == chain.end()) chain.push_back(name);
+      }
+      if (pick(5) == 0) chain.back() = chain.front();
+      for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        const auto at = c.lines.begin() + static_cast<std::ptrdiff_t>(pick(c.lines.size() + 1));
+        c.lines.insert(at, chain[i] + " > " + chain[i + 1]);
+      }
+    }
+    return c;
+  }
+
+  static std::string traceOf(unsigned seed, BatchKind kind, const Case& c) {
+    std::string trace = "seed " + std::to_string(seed) +
+                        (kind == BatchKind::kUndo ? ", undo" : ", as listed") + ", entries";
+    for (const std::string& e : c.entries) trace += " [" + e + "]";
+    trace += ", lines";
+    for (const std::string& l : c.lines) trace += " [" + l + "]";
+    return trace;
+  }
+};
+
+TEST_P(RandomFuseBatches, ForeseenFailuresAreTheFailuresThatHappen) {
+  // FAT's root directory has room for a hundred or so batch directories; one below it grows.
+  root += "/random";
+  ASSERT_EQ(::mkdir(root.c_str(), 0755), 0) << std::strerror(errno);
+  // fusefat takes about a fifth of a second a batch, exfat-fuse a hundredth.
+  const unsigned seeds = GetParam().kind == Kind::kFat ? 10 : 60;
+  for (unsigned seed = 1; seed <= seeds && !HasFailure(); ++seed) {
+    const Case c = makeCase(seed);
+    for (const BatchKind kind : {BatchKind::kOrdinary, BatchKind::kUndo}) {
+      SCOPED_TRACE(traceOf(seed, kind, c));
+      const std::string dir = makeBatchDir(c.entries);
+      const NameCase names = takeSnapshot(dir, c.lines).nameCase();
+      expectForeseenAsHappened(c.lines, kind, names, foreseeThenOk(dir, c.lines, kind));
+      if (HasFailure()) break;  // the first case that goes wrong tells enough
+    }
+  }
+}
+
+// The drives that ignore case and keep the case given, as cards and sticks come.
+const FileSystem kCardsAndSticks[] = {{"fat", Kind::kFat}, {"exfat", Kind::kExfat}};
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, RandomFuseBatches, ::testing::ValuesIn(kCardsAndSticks),
                          [](const ::testing::TestParamInfo<FileSystem>& info) {
                            return std::string(info.param.name);
                          });

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Renaming on the file systems people plug in: a FAT image through fusefat, and an NTFS image
+// Renaming on the file systems people plug in: a FAT image through fusefat, an NTFS image
 // through ntfs-3g, once as ntfs-3g mounts it (names in the POSIX namespace, case kept apart)
-// and once ignoring case as Windows does. Each image is made and mounted in the test's
-// temporary directory and unmounted after the test.
+// and once ignoring case as Windows does, and an exFAT stick through exfat-fuse. Each image is
+// made and mounted in the test's temporary directory and unmounted after the test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -18,6 +18,7 @@
 #include <optional>
 #include <ostream>
 
+#include "batchrun.h"
 #include "corefixture.h"
 #include "foresight.h"
 #include "fuseimage.h"
@@ -45,6 +46,7 @@ const FileSystem kFileSystems[] = {
     {"fat", ImageKind::kFat, true, false, RenameMethod::kReservedName},
     {"ntfs", ImageKind::kNtfs, false, false, RenameMethod::kLinkUnlink},
     {"ntfs_ignoring_case", ImageKind::kNtfsIgnoringCase, true, true, RenameMethod::kLinkUnlink},
+    {"exfat", ImageKind::kExfat, true, false, RenameMethod::kReservedName},
 };
 
 // The real steps, with the one step a test chooses made to fail.
@@ -66,16 +68,20 @@ class FuseFs : public CoreFixture, public ::testing::WithParamInterface<FileSyst
  protected:
   void SetUp() override {
     if (!fuseAvailable()) {
-      GTEST_SKIP() << "/dev/fuse is missing: the FAT and NTFS images cannot be mounted here";
+      GTEST_SKIP() << "/dev/fuse is missing: the FAT, NTFS and exFAT images cannot be mounted here";
     }
     // A container may show the device and still refuse it.
     const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (fuse < 0) {
       GTEST_SKIP() << "/dev/fuse cannot be opened (" << std::strerror(errno)
-                   << "): the FAT and NTFS images cannot be mounted here";
+                   << "): the FAT, NTFS and exFAT images cannot be mounted here";
     }
     ::close(fuse);
-    image.emplace(home.path(), GetParam().kind);
+    try {
+      image.emplace(home.path(), GetParam().kind);
+    } catch (const ImageUnavailable& e) {
+      GTEST_SKIP() << e.what();
+    }
     // FAT's root directory has a fixed number of entries; a directory below it grows.
     batch = image->mountPoint() + "/batch";
     ASSERT_EQ(::mkdir(batch.c_str(), 0755), 0) << std::strerror(errno);
@@ -251,6 +257,44 @@ TEST_P(FuseFs, CaseOnlyRenameLeavesNoTemporaryName) {
     EXPECT_EQ(result, 0) << "a rename of its own where case matters";
     EXPECT_EQ(onDisk(), shown({"A.JPG", "B.JPG"}));
   }
+}
+
+// The file list showed b1.txt, which is gone by the time the batch is listed. Where the drive
+// ignores case, "b1.txt" is then the file that the first entry has just renamed to B1.txt: it
+// is not renamed a second time, so nothing is named B2.txt and the batch's UNDO has one line.
+// The marks before OK say as much.
+TEST_P(FuseFs, OldNameInAnotherCaseIsTheFileJustRenamedAndNotRenamedTwice) {
+  make({"a.txt"});
+  const Lines lines = {"a.txt > B1.txt", "b1.txt > B2.txt"};
+  const std::string reason =
+      failureReason(lines[1], GetParam().ignoresCase ? renamedBy(0) : outcomeOfErrno(ENOENT));
+  writeFile(home / "renlist", crlf(lines));
+  session.setBatchDir(batch);
+  core.frmShownames();
+  ASSERT_NE(windows.shownames, nullptr);
+  EXPECT_EQ(windows.shownames->entries, (Lines{std::string(text::kRenamePrefix) + lines[0],
+                                               std::string(text::kRenamePrefix) + lines[1]}));
+  EXPECT_EQ(windows.shownames->problems, (Lines{"", reason}));
+
+  session.pressOk();
+  EXPECT_EQ(readFile(home / "unnameable"), crlf({lines[1]}));
+  ASSERT_NE(windows.unname, nullptr);
+  EXPECT_EQ(windows.unname->reasons, Lines{reason});
+  core.frmUnname().cmdOk_Click();
+  EXPECT_EQ(onDisk(), shown({"B1.txt"}));
+  EXPECT_EQ(bytesShownAs(shown({"B1.txt"})[0]), bytesOf("a.txt"));
+  EXPECT_EQ(readFile(home / "undolist"), crlf({"B1.txt > a.txt"}));
+
+  windows.yesNoAnswers = {Answer::Yes};
+  core.cmdUndo_Click();
+  ASSERT_FALSE(windows.boxes.empty());
+  EXPECT_EQ(windows.boxes.back().prompt, text::kUndoQuestion);
+  ASSERT_TRUE(core.shownamesLoaded());
+  EXPECT_EQ(windows.shownames->problems, Lines{""});
+  session.pressOk();
+  EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
+  EXPECT_EQ(onDisk(), shown({"a.txt"}));
+  EXPECT_EQ(bytesShownAs("a.txt"), bytesOf("a.txt"));
 }
 
 // A rename that fails once the new name is reserved (FAT) leaves no empty file under it.
