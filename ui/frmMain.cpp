@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QItemSelection>
@@ -37,7 +36,7 @@ namespace quorbix::ui {
 using quorbix::ui::fromQt;
 using quorbix::ui::guarded;
 using quorbix::ui::toQt;
-using quorbix::ui::twips;
+using quorbix::ui::TwipScale;
 
 namespace {
 
@@ -48,23 +47,21 @@ QString plainCaption(const QString& caption) {
   return plain.trimmed();
 }
 
-void place(QWidget* w, const char* name, int left, int top, int width, int height,
-           const QString& tip) {
+void place(QWidget* w, const char* name, const QRect& where, const QString& tip) {
   w->setObjectName(QString::fromLatin1(name));
-  w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+  w->setGeometry(where);
   w->setToolTip(tip);
   w->setAccessibleDescription(tip);
   // No text box has a length limit of its own.
   if (auto* box = qobject_cast<QLineEdit*>(w)) box->setMaxLength(std::numeric_limits<int>::max());
 }
 
-// The window's font: the default sans-serif at 8.25 points. The fixed-size labels were laid
-// out for a narrower face than today's default fonts, so where a caption would be clipped
-// the same family is set a little tighter, in as few steps as it takes.
-QFont windowFont(const QList<QLabel*>& fixedLabels) {
-  QFont base = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  base.setStyleHint(QFont::SansSerif);
-  base.setPointSizeF(8.25);
+// The window's font: the desktop's sans-serif at 8.25 points, grown with the geometry. The
+// fixed-size labels were laid out for a narrower face than today's default fonts, so where a
+// caption would be clipped the same family is set a little tighter, in as few steps as it
+// takes.
+QFont windowFont(const TwipScale& twips, const QList<QLabel*>& fixedLabels) {
+  const QFont base = twips.font(8.25);
   struct Step {
     int stretch;
     qreal spacing;
@@ -78,7 +75,9 @@ QFont windowFont(const QList<QLabel*>& fixedLabels) {
   for (const Step& step : steps) {
     font = base;
     font.setStretch(step.stretch);
-    if (step.spacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, step.spacing);
+    if (step.spacing != 0) {
+      font.setLetterSpacing(QFont::AbsoluteSpacing, step.spacing * twips.ratio());
+    }
     const QFontMetrics metrics(font);
     const bool fits = std::all_of(fixedLabels.begin(), fixedLabels.end(), [&](QLabel* l) {
       return metrics.horizontalAdvance(l->text()) <= l->width();
@@ -105,9 +104,10 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(toQt(quorbix::text::kTitleProgram));
   setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
-  setFixedSize(twips(4770), twips(3360));
-  buildControls();
-  setFont(windowFont({Label1, Label2, Label3, Label4, Label5}));
+  const TwipScale twips = TwipScale::forWindow(4770, 3360);
+  setFixedSize(twips.size(4770, 3360));
+  buildControls(twips);
+  setFont(windowFont(twips, {Label1, Label2, Label3, Label4, Label5}));
   quorbix::ui::centreOn(this, nullptr);
   // The file dialog keeps the folder it was last left in while the failure window stays
   // loaded; once that window is unloaded it opens where the directory list is again.
@@ -189,25 +189,25 @@ void frmMain::tellUnselectedFiles() {
   messageBox(prompt, std::string(quorbix::text::kTitleOops), quorbix::Buttons::Ok);
 }
 
-void frmMain::buildControls() {
+void frmMain::buildControls(const TwipScale& twips) {
   Dir1 = new DirListBox(this);
-  place(Dir1, "Dir1", 120, 480, 1815, 1890, QStringLiteral("Select path here."));
+  place(Dir1, "Dir1", twips.rect(120, 480, 1815, 1890), QStringLiteral("Select path here."));
   Dir1->setAccessibleName(QStringLiteral("Directory"));
 
   File1 = new FileListBox(this);
-  place(File1, "File1", 2040, 480, 1695, 2040, QStringLiteral("Select file(s) here."));
+  place(File1, "File1", twips.rect(2040, 480, 1695, 2040), QStringLiteral("Select file(s) here."));
   File1->setAccessibleName(QStringLiteral("Files"));
 
   txtName = new QLineEdit(this);
-  place(txtName, "txtName", 960, 2520, 975, 285,
+  place(txtName, "txtName", twips.rect(960, 2520, 975, 285),
         QStringLiteral("Type in a new name for the files you select (if you want)."));
 
   txtExt = new QLineEdit(this);
-  place(txtExt, "txtExt", 2760, 2640, 615, 285,
+  place(txtExt, "txtExt", twips.rect(2760, 2640, 615, 285),
         QStringLiteral("Enter a new extension here, if you want to change the extension."));
 
   Combo1 = new QComboBox(this);
-  place(Combo1, "Combo1", 960, 3000, 615, 315,
+  place(Combo1, "Combo1", twips.rect(960, 3000, 615, 315),
         QStringLiteral("Use this to select how many numbers you'd like in the new filenames."));
   Combo1->setEditable(false);
   Combo1->addItems({"0", "1", "2", "3", "4"});
@@ -216,7 +216,7 @@ void frmMain::buildControls() {
   auto button = [&](QPushButton*& b, const char* name, const char* caption, int left, int top,
                     int width, int height, const char* tip) {
     b = new WrapButton(QString::fromLatin1(caption), this);
-    place(b, name, left, top, width, height, QString::fromLatin1(tip));
+    place(b, name, twips.rect(left, top, width, height), QString::fromLatin1(tip));
     b->setAccessibleName(plainCaption(b->text()));
     // No default button: Enter never starts a command.
     b->setAutoDefault(false);
@@ -226,14 +226,14 @@ void frmMain::buildControls() {
   button(cmdExit, "cmdExit", "E&XIT", 3840, 2400, 855, 375, "DUH !");
 
   Drive1 = new QComboBox(this);
-  place(Drive1, "Drive1", 120, 120, 1815, 315, QStringLiteral("Select a drive here."));
+  place(Drive1, "Drive1", twips.rect(120, 120, 1815, 315), QStringLiteral("Select a drive here."));
   Drive1->setEditable(false);
   Drive1->setAccessibleName(QStringLiteral("Drive"));
 
   auto label = [&](QLabel*& l, const char* name, const char* caption, int left, int top, int width,
                    int height, const char* tip, QWidget* buddy) {
     l = new QLabel(QString::fromLatin1(caption), this);
-    place(l, name, left, top, width, height, QString::fromLatin1(tip));
+    place(l, name, twips.rect(left, top, width, height), QString::fromLatin1(tip));
     l->setFocusPolicy(Qt::NoFocus);
     // Plain text, so a caption is never read as an access key or as markup.
     l->setTextFormat(Qt::PlainText);
@@ -257,7 +257,7 @@ void frmMain::buildControls() {
         "I'm not much, but check out my next-door neighbor (--->)", nullptr);
 
   txtPattern = new QLineEdit(QStringLiteral("*.*"), this);
-  place(txtPattern, "txtPattern", 3000, 120, 615, 285,
+  place(txtPattern, "txtPattern", twips.rect(3000, 120, 615, 285),
         QStringLiteral("Use this to select an extension pattern you want displayed below."));
   label(Label5, "Label5", "File pattern:", 2040, 120, 855, 255,
         "HELLO ! I'm a label ! you can't really do anything with me,  but check out the text "

@@ -28,6 +28,7 @@ namespace quorbix::ui {
 
 class DirListBox;
 class FileListBox;
+class TwipScale;
 class frmShownames;
 class frmUnname;
 
@@ -78,7 +79,7 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void buildControls();
+  void buildControls(const TwipScale& twips);
   // Selects the given files that the file list shows, and keeps the others for
   // tellUnselectedFiles().
   void selectGivenFiles(const std::vector<GivenFile>& files);

@@ -2,7 +2,6 @@
 #include "frmShownames.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -26,14 +25,11 @@ namespace {
 
 using quorbix::ui::initIcons;
 using quorbix::ui::makeButton;
-using quorbix::ui::twips;
-using quorbix::ui::twipsRect;
+using quorbix::ui::TwipScale;
 
-// The windows' "MS Sans Serif" is the platform's sans-serif; these labels are bold.
-QFont boldFont(qreal points, bool italic = false) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(points);
+// The windows' "MS Sans Serif" is the desktop's sans-serif; these labels are bold.
+QFont boldFont(const TwipScale& twips, qreal points, bool italic = false) {
+  QFont font = twips.font(points);
   font.setBold(true);
   font.setItalic(italic);
   return font;
@@ -62,37 +58,39 @@ frmShownames::frmShownames(quorbix::Context& context, QWidget* owner)
   setObjectName(QStringLiteral("frmShownames"));
   setWindowTitle(QStringLiteral("SHOW NAMES"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
-  setFixedSize(twips(4200), twips(3660));
+  const TwipScale twips = TwipScale::forWindow(4200, 3660, owner);
+  setFixedSize(twips.size(4200, 3660));
+  setFont(twips.windowFont());
   setModal(false);
-  buildControls();
+  buildControls(twips);
 }
 
-void frmShownames::buildControls() {
-  const QFont small = boldFont(8.25);
+void frmShownames::buildControls(const TwipScale& twips) {
+  const QFont small = boldFont(twips, 8.25);
 
   // Created in tab order, so the focus chain follows it.
-  cmdOk = makeButton(this, "cmdOk", QStringLiteral("&OK"), twipsRect(120, 3120, 735, 375),
+  cmdOk = makeButton(this, "cmdOk", QStringLiteral("&OK"), twips.rect(120, 3120, 735, 375),
                      QStringLiteral("Click me to rename the files !"));
   cmdOk->setDefault(true);
 
-  Label1 = makeLabel(this, "Label1", QStringLiteral("files in:"), twipsRect(1560, 30, 630, 195),
+  Label1 = makeLabel(this, "Label1", QStringLiteral("files in:"), twips.rect(1560, 30, 630, 195),
                      small, QStringLiteral("You are reading a tool-tip text."));
   Label1->adjustSize();
 
-  Label2 =
-      makeLabel(this, "Label2", QStringLiteral("ARE YOU SURE ???"), twipsRect(120, 2640, 3135, 375),
-                boldFont(13.5, true), QStringLiteral("Are you sure ?"));
+  Label2 = makeLabel(this, "Label2", QStringLiteral("ARE YOU SURE ???"),
+                     twips.rect(120, 2640, 3135, 375), boldFont(twips, 13.5, true),
+                     QStringLiteral("Are you sure ?"));
   QPalette red = Label2->palette();
   red.setColor(QPalette::WindowText, QColor(255, 0, 0));
   Label2->setPalette(red);
 
   cmdCancel =
-      makeButton(this, "cmdCancel", QStringLiteral("&CANCEL"), twipsRect(1080, 3120, 855, 375),
+      makeButton(this, "cmdCancel", QStringLiteral("&CANCEL"), twips.rect(1080, 3120, 855, 375),
                  QStringLiteral("Click me, and no changes will be made to the files !"));
 
   List1 = new QListWidget(this);
   List1->setObjectName(QStringLiteral("List1"));
-  List1->setGeometry(twipsRect(120, 720, 3975, 1815));
+  List1->setGeometry(twips.rect(120, 720, 3975, 1815));
   List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   // The core hands the entries over in the order to show; every row is one line of text, so a
   // batch of 32767 entries is laid out without measuring each row.
@@ -106,20 +104,20 @@ void frmShownames::buildControls() {
   // The tall button lets its caption break onto a second line.
   cmdRemove = new WrapButton(QStringLiteral("&Remove from list"), this);
   cmdRemove->setObjectName(QStringLiteral("cmdRemove"));
-  cmdRemove->setGeometry(twipsRect(3240, 3000, 855, 495));
+  cmdRemove->setGeometry(twips.rect(3240, 3000, 855, 495));
   cmdRemove->setToolTip(
       QStringLiteral("Select the files in the list that you don't want renamed, then click me !"));
 
-  Label3 = makeLabel(this, "Label3", QStringLiteral("PATH"), twipsRect(120, 360, 3960, 255), small,
+  Label3 = makeLabel(this, "Label3", QStringLiteral("PATH"), twips.rect(120, 360, 3960, 255), small,
                      QStringLiteral("This shows the path of the selected files."));
-  Label4 = makeLabel(this, "Label4", QStringLiteral("Selected"), twipsRect(120, 30, 765, 195),
+  Label4 = makeLabel(this, "Label4", QStringLiteral("Selected"), twips.rect(120, 30, 765, 195),
                      small, QStringLiteral("Ditty-deedoodoodeedoodoo..."));
   Label4->adjustSize();
-  Label5 = makeLabel(this, "Label5", QStringLiteral("50"), twipsRect(960, 30, 225, 195), small,
+  Label5 = makeLabel(this, "Label5", QStringLiteral("50"), twips.rect(960, 30, 225, 195), small,
                      QStringLiteral("This will show how many files you've selected to rename."));
   Label5->adjustSize();
 
-  cmdHelp = makeButton(this, "cmdHelp", QStringLiteral("Read&Me"), twipsRect(2160, 3120, 855, 375),
+  cmdHelp = makeButton(this, "cmdHelp", QStringLiteral("Read&Me"), twips.rect(2160, 3120, 855, 375),
                        QStringLiteral("Click me to refer to the 'Readme'."));
 
   setTabOrder(cmdOk, cmdCancel);

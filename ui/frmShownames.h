@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace quorbix::ui {
 
+class TwipScale;
+
 class frmShownames : public QDialog, public quorbix::ShownamesView {
   Q_OBJECT
 
@@ -44,7 +46,7 @@ class frmShownames : public QDialog, public quorbix::ShownamesView {
  private:
   // The entries' bytes, in the order shown; List1 shows them as text.
   std::vector<std::string> entries_;
-  void buildControls();
+  void buildControls(const TwipScale& twips);
 
   void cmdOk_Click();
   void cmdCancel_Click();

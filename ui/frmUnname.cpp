@@ -2,7 +2,6 @@
 #include "frmUnname.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
@@ -22,8 +21,7 @@ namespace quorbix::ui {
 namespace {
 
 using quorbix::ui::initIcons;
-using quorbix::ui::twips;
-using quorbix::ui::twipsRect;
+using quorbix::ui::TwipScale;
 
 QPushButton* makeFocusButton(QWidget* parent, const char* name, const QString& caption,
                              const QRect& where, const QString& tip) {
@@ -44,19 +42,21 @@ frmUnname::frmUnname(quorbix::Context& context, QWidget* owner)
   setObjectName(QStringLiteral("frmUnname"));
   setWindowTitle(QStringLiteral("Files not renamed:"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/unname.png")));
-  setFixedSize(twips(3285), twips(2730));
+  const TwipScale twips = TwipScale::forWindow(3285, 2730, owner);
+  setFixedSize(twips.size(3285, 2730));
+  setFont(twips.windowFont());
   setModal(false);
-  buildControls();
+  buildControls(twips);
 }
 
-void frmUnname::buildControls() {
+void frmUnname::buildControls(const TwipScale& twips) {
   const QString listTip = QStringLiteral(
       "Show here are the files that could not be renamed, for whatever reason (see the 'Readme "
       "for more info)");
 
   List1 = new QListWidget(this);
   List1->setObjectName(QStringLiteral("List1"));
-  List1->setGeometry(twipsRect(120, 480, 3015, 1620));
+  List1->setGeometry(twips.rect(120, 480, 3015, 1620));
   List1->setSelectionMode(QAbstractItemView::SingleSelection);
   List1->setSortingEnabled(false);
   List1->setUniformItemSizes(true);
@@ -68,10 +68,8 @@ void frmUnname::buildControls() {
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setTextFormat(Qt::PlainText);
   Label1->setText(QStringLiteral("These could not be renamed:"));
-  Label1->setGeometry(twipsRect(120, 120, 3135, 375));
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(9.75);
+  Label1->setGeometry(twips.rect(120, 120, 3135, 375));
+  QFont font = twips.font(9.75);
   font.setBold(true);
   // The heading must fit its fixed box; where the default face is too wide at this size, a
   // narrower cut of the same face is taken.
@@ -82,13 +80,13 @@ void frmUnname::buildControls() {
   Label1->setFont(font);
   Label1->setToolTip(listTip);
 
-  cmdOk = makeFocusButton(this, "cmdOk", QStringLiteral("&OK"), twipsRect(120, 2280, 855, 375),
+  cmdOk = makeFocusButton(this, "cmdOk", QStringLiteral("&OK"), twips.rect(120, 2280, 855, 375),
                           QStringLiteral("This is an 'OK' button."));
   cmdSave = makeFocusButton(this, "cmdSave", QStringLiteral("&Save list"),
-                            twipsRect(2280, 2280, 855, 375),
+                            twips.rect(2280, 2280, 855, 375),
                             QStringLiteral("Use this to save the list of unrenamed files."));
   cmdHelp =
-      makeFocusButton(this, "cmdHelp", QStringLiteral("Read&Me"), twipsRect(1200, 2280, 855, 375),
+      makeFocusButton(this, "cmdHelp", QStringLiteral("Read&Me"), twips.rect(1200, 2280, 855, 375),
                       QStringLiteral("Click me to refer to the 'Readme'."));
 
   setTabOrder(List1, cmdOk);

@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace quorbix::ui {
 
+class TwipScale;
+
 class frmUnname : public QDialog, public quorbix::UnnameView {
   Q_OBJECT
 
@@ -38,7 +40,7 @@ class frmUnname : public QDialog, public quorbix::UnnameView {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void buildControls();
+  void buildControls(const TwipScale& twips);
 
   void cmdOk_Click();
   void cmdSave_Click();

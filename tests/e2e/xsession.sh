@@ -116,3 +116,18 @@ exit_program() {
   prog_pid=
   [ "$status" = 0 ] || fail "the program ended with status $status, not 0"
 }
+
+# Gives the programs started from now on the desktop font of the size given, in points, the
+# way a KDE desktop does: Qt reads it from "kdeglobals" in the settings folder.
+desktop_font() {
+  mkdir -p "$XDG_CONFIG_HOME"
+  printf '[General]\nfont=DejaVu Sans,%s,-1,5,50,0,0,0,0,0\n' "$1" >"$XDG_CONFIG_HOME/kdeglobals"
+  export XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5
+}
+
+# The size of the client area of the shown window of this exact title, as "WIDTHxHEIGHT".
+window_size() {
+  local wid
+  wid=$(xdotool search --onlyvisible --name "^$1\$" | head -n1)
+  xdotool getwindowgeometry "$wid" | sed -n 's/^ *Geometry: //p'
+}
