@@ -18,14 +18,17 @@ enum ExitStatus : int {
   kExitNoDisplay = 3,   // no display to show the window on
 };
 
-// A FILE named on the command line, looked up before the window exists.
+// A FILE named on the command line, looked up before the window exists. Its folder is the one
+// the system finds, so "link/../a.txt" is the a.txt that `ls link/../a.txt` shows, beside the
+// link's target; its last part is not followed, since the file list shows a link as itself.
 struct GivenFile {
   std::string given;  // as it was given, byte for byte
-  std::string path;   // absolute and normalized; empty when it has none
-  std::string dir;    // the folder that holds it (absolute, normalized)
+  std::string path;   // dir and name; empty when its folder was not found
+  std::string dir;    // the folder that holds it, absolute, as found; empty when not found
   std::string name;   // its last part, the name the file list would show
   int error = 0;      // the errno of looking it up; 0 when it is there
   bool isDir = false;
+  bool noCurrentDir = false;  // named from the current directory, which cannot be read
 };
 
 struct CommandLine {

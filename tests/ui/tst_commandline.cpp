@@ -60,6 +60,12 @@ class TestCommandLine : public QObject {
     QTest::newRow("absolute") << QStringLiteral("ABS");
     QTest::newRow("relative") << QStringLiteral("photos");
     QTest::newRow("relative with dots") << QStringLiteral("./photos/../photos/");
+    // "jump" leads to photos/inner, so its ".." is photos, as the system reads it.
+    QTest::newRow("a link, then ..") << QStringLiteral("jump/..");
+    QTest::newRow("a link, then ../") << QStringLiteral("jump/../");
+    QTest::newRow("a link, then .., then a name") << QStringLiteral("jump/../../photos");
+    // Shown where it is, as "tophotos/" and "jump/.." are.
+    QTest::newRow("a link to it") << QStringLiteral("tophotos");
   }
   void directoryIsWhereTheListsStart() {
     QFETCH(QString, argument);
@@ -67,6 +73,9 @@ class TestCommandLine : public QObject {
     QVERIFY(QDir(cwd.path()).mkdir(QStringLiteral("photos")));
     const QString photos = cwd.path() + QStringLiteral("/photos");
     QFile(photos + QStringLiteral("/a.jpg")).open(QIODevice::WriteOnly);
+    QVERIFY(QDir(photos).mkdir(QStringLiteral("inner")));
+    QVERIFY(QFile::link(photos + QStringLiteral("/inner"), cwd.path() + QStringLiteral("/jump")));
+    QVERIFY(QFile::link(photos, cwd.path() + QStringLiteral("/tophotos")));
     if (argument == QStringLiteral("ABS")) argument = photos;
 
     const auto line =
@@ -110,6 +119,21 @@ class TestCommandLine : public QObject {
         << QByteArrayList{"sub/d.jpg", "a.jpg", "sub/e.jpg"} << "sub"
         << QStringList{"d.jpg", "e.jpg"}
         << QStringList{"a.jpg: It is not in ROOT/sub, the folder the lists start in."};
+    // "jump" leads to sub/inner: its ".." is sub, as `ls jump/..` shows, not ROOT, where the
+    // text alone would lead.
+    QTest::newRow("a link, then ..")
+        << QByteArrayList{"jump/../e.jpg", "jump/../d.jpg", "a.jpg"} << "sub"
+        << QStringList{"d.jpg", "e.jpg"}
+        << QStringList{"a.jpg: It is not in ROOT/sub, the folder the lists start in."};
+    QTest::newRow("a link, then .., to a file of the link's folder")
+        << QByteArrayList{"jump/../a.jpg", "a.jpg"} << "sub" << QStringList{}
+        << QStringList{"jump/../a.jpg" + missing,
+                       "a.jpg: It is not in ROOT/sub, the folder the lists start in."};
+    QTest::newRow("absolute, a link, then ..")
+        << QByteArrayList{"ROOT/jump/../d.jpg"} << "sub" << QStringList{"d.jpg"} << QStringList{};
+    QTest::newRow("a link to a file of another folder is the link")
+        << QByteArrayList{"tod.jpg", "b.jpg"} << "" << QStringList{"b.jpg", "tod.jpg"}
+        << QStringList{};
     QTest::newRow("missing") << QByteArrayList{"a.jpg", "nope.jpg"} << "" << QStringList{"a.jpg"}
                              << QStringList{"nope.jpg" + missing};
     QTest::newRow("first missing: lists in its folder")
@@ -180,6 +204,9 @@ class TestCommandLine : public QObject {
     touch(root + "/sub/e.jpg");
     QVERIFY(::mkfifo(root + "/pipe", 0644) == 0);
     QVERIFY(::symlink("nowhere", root + "/dangling") == 0);
+    QVERIFY(::mkdir(root + "/sub/inner", 0755) == 0);
+    QVERIFY(::symlink("sub/inner", root + "/jump") == 0);
+    QVERIFY(::symlink("sub/d.jpg", root + "/tod.jpg") == 0);
 
     QByteArrayList given;
     for (const QByteArray& name : names) {
