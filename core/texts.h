@@ -191,6 +191,9 @@ inline constexpr std::string_view kGivenNameNotListed =
     "list leaves it out.";
 inline constexpr std::string_view kGivenNotListed = "The file list does not show it.";
 
+// Where --help and --version print, in the message that says a write there failed.
+inline constexpr std::string_view kStandardOutput = "standard output";
+
 // A file operation that failed, in the message that names it: the operation, kFailed, the
 // path, kPathReason and the reason.
 inline constexpr std::string_view kFailed = " failed: ";

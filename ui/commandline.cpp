@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "fileerror.h"
 #include "names.h"
 #include "texts.h"
 
@@ -311,6 +312,25 @@ std::string_view notListedReason(const GivenFile& file) {
   if ((st.st_mode & S_IWUSR) == 0) return text::kGivenReadOnly;
   if (!isLineSafeName(file.name)) return text::kGivenNameNotListed;
   return text::kGivenNotListed;
+}
+
+int printAnswer(const CommandLine& line, std::FILE* out, std::FILE* err) {
+  if (line.status != kExitOk) {
+    // Nothing is left to tell a refusal to when standard error fails too.
+    (void)std::fputs((line.error + "\n").c_str(), err);
+    return line.status;
+  }
+  // The first failure is the one the system gave a reason for; a full disk shows at the flush,
+  // a file system that writes late (NFS) at the close.
+  int error = 0;
+  if (std::fputs(line.output.c_str(), out) == EOF) error = errno;
+  if (std::fflush(out) != 0 && error == 0) error = errno;
+  if (std::ferror(out) != 0 && error == 0) error = EIO;
+  if (std::fclose(out) != 0 && error == 0) error = errno;
+  if (error == 0) return kExitOk;
+  const FileError failure(text::kOpWriting, std::string(text::kStandardOutput), error);
+  (void)std::fputs((kProgram + ": " + failure.what() + "\n").c_str(), err);
+  return kExitFailed;
 }
 
 DisplayEnv displayEnv() {

@@ -4,6 +4,7 @@
 // whether a display can be opened at all, asked before Qt is started on one.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,8 @@ namespace quorbix::ui {
 // The exit statuses of the program.
 enum ExitStatus : int {
   kExitOk = 0,          // the window was closed, or --help or --version was given
-  kExitFailed = 1,      // a working file failed, or something else that was not foreseen
+  kExitFailed = 1,      // a working file failed, --help or --version could not be written to
+                        // standard output, or something else that was not foreseen
   kExitBadCommand = 2,  // the command line cannot be used
   kExitNoDisplay = 3,   // no display to show the window on
 };
@@ -55,6 +57,12 @@ std::string currentDirectory(int& error);
 std::string givenFileProblem(const GivenFile& file, const std::string& listsDir);
 // Why the file list, having read the folder, does not show a FILE that is there.
 std::string_view notListedReason(const GivenFile& file);
+
+// Prints what a command line that does not run the window says, and gives the exit status: a
+// refusal on `err`; --help or --version on `out`, which it then closes, so that a write the
+// system took only to fail later counts too. A write to `out` that fails is said on `err` and
+// gives kExitFailed, so a script that reads the version knows it got none.
+int printAnswer(const CommandLine& line, std::FILE* out, std::FILE* err);
 
 // The environment that decides where Qt opens its window; null is unset.
 struct DisplayEnv {
