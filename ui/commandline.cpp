@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,19 @@ GivenFile lookUp(const std::string& given, const std::string& cwd, int cwdError)
 bool folderIsThere(const GivenFile& file) {
   if (file.isDir || file.dir.empty()) return false;
   return file.error == 0 || file.error == ENOENT;
+}
+
+// `name` whole when it is short; else its start, kGivenCut and its end, most of it the end,
+// where a file's own name is. Neither part splits a UTF-8 character.
+std::string shownName(std::string_view name) {
+  if (name.size() <= kGivenShownBytes) return std::string(name);
+  const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  const std::size_t room = kGivenShownBytes - text::kGivenCut.size();
+  std::size_t headEnd = room / 3;
+  while (headEnd > 0 && continues(name[headEnd])) --headEnd;
+  std::size_t tailStart = name.size() - (room - room / 3);
+  while (tailStart < name.size() && continues(name[tailStart])) ++tailStart;
+  return joined({name.substr(0, headEnd), text::kGivenCut, name.substr(tailStart)});
 }
 
 std::string refusal(const GivenFile& file) {
@@ -299,7 +313,7 @@ std::string givenFileProblem(const GivenFile& file, const std::string& listsDir)
   if (file.error != 0) return joined({text::kGivenUnreachable, std::strerror(file.error)});
   if (file.isDir) return std::string(text::kGivenIsFolder);
   if (!sameFile(file.dir, listsDir)) {
-    return joined({text::kGivenOtherFolder, listsDir, text::kGivenOtherFolderEnd});
+    return joined({text::kGivenOtherFolder, shownName(listsDir), text::kGivenOtherFolderEnd});
   }
   return {};
 }
@@ -312,6 +326,25 @@ std::string_view notListedReason(const GivenFile& file) {
   if ((st.st_mode & S_IWUSR) == 0) return text::kGivenReadOnly;
   if (!isLineSafeName(file.name)) return text::kGivenNameNotListed;
   return text::kGivenNotListed;
+}
+
+std::string notSelectedMessage(const std::vector<NotSelected>& files) {
+  if (files.empty()) return {};
+  std::string message(text::kGivenNotSelected);
+  const std::size_t named = std::min(files.size(), kGivenNamedAtMost);
+  for (std::size_t i = 0; i < named; ++i) {
+    message += text::kCr;
+    message += shownName(files[i].given);
+    message += text::kGivenSeparator;
+    message += files[i].why;
+  }
+  if (files.size() > named) {
+    message += text::kCr;
+    message += text::kGivenMore;
+    message += std::to_string(files.size() - named);
+    message += text::kGivenMoreEnd;
+  }
+  return message;
 }
 
 int printAnswer(const CommandLine& line, std::FILE* out, std::FILE* err) {

@@ -4,6 +4,7 @@
 // whether a display can be opened at all, asked before Qt is started on one.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -57,6 +58,20 @@ std::string currentDirectory(int& error);
 std::string givenFileProblem(const GivenFile& file, const std::string& listsDir);
 // Why the file list, having read the folder, does not show a FILE that is there.
 std::string_view notListedReason(const GivenFile& file);
+
+// A FILE that could not be selected, as the start-up message names it: as given, and why.
+struct NotSelected {
+  std::string given;
+  std::string why;
+};
+// The start-up message can name this many FILEs and still fit on a screen.
+inline constexpr std::size_t kGivenNamedAtMost = 20;
+// A name or folder longer than this many bytes is shown in the message as its start, "..."
+// and its end, so that no line of the message fills the screen either.
+inline constexpr std::size_t kGivenShownBytes = 60;
+// The start-up message about the FILEs not selected; empty when there are none. It names the
+// first kGivenNamedAtMost and counts the rest.
+std::string notSelectedMessage(const std::vector<NotSelected>& files);
 
 // Prints what a command line that does not run the window says, and gives the exit status: a
 // refusal on `err`; --help or --version on `out`, which it then closes, so that a write the
