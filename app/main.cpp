@@ -48,11 +48,7 @@ int run(int argc, char* argv[]) {
   int cwdError = 0;
   const std::string cwd = quorbix::ui::currentDirectory(cwdError);
   const quorbix::ui::CommandLine line = quorbix::ui::parseCommandLine(args, cwd, cwdError);
-  if (!line.run) {
-    std::fputs((line.status == 0 ? line.output : line.error + "\n").c_str(),
-               line.status == 0 ? stdout : stderr);
-    return line.status;
-  }
+  if (!line.run) return quorbix::ui::printAnswer(line, stdout, stderr);
   if (const std::string problem = quorbix::ui::displayProblem(quorbix::ui::displayEnv());
       !problem.empty()) {
     std::fputs((problem + "\n").c_str(), stderr);

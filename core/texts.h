@@ -190,6 +190,15 @@ inline constexpr std::string_view kGivenNameNotListed =
     "Its name holds a line break or \" >\", which the working files cannot carry, so the file "
     "list leaves it out.";
 inline constexpr std::string_view kGivenNotListed = "The file list does not show it.";
+// After the first of them, the last line counts the others: kGivenMore, the count,
+// kGivenMoreEnd.
+inline constexpr std::string_view kGivenMore = "... and ";
+inline constexpr std::string_view kGivenMoreEnd = " more.";
+// Stands for the middle of a long name in that message.
+inline constexpr std::string_view kGivenCut = "...";
+
+// Where --help and --version print, in the message that says a write there failed.
+inline constexpr std::string_view kStandardOutput = "standard output";
 
 // A file operation that failed, in the message that names it: the operation, kFailed, the
 // path, kPathReason and the reason.

@@ -9,11 +9,13 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "fileerror.h"
 #include "names.h"
 #include "texts.h"
 
@@ -41,15 +43,32 @@ bool sameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-bool isDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // A name ending in "/", "." or ".." can only mean a folder.
 bool namesAFolder(std::string_view given) {
   const std::string_view last = given.substr(given.find_last_of('/') + 1);
   return given.ends_with('/') || last == "." || last == "..";
+}
+
+// The folder `text` names, from `cwd` when it is relative, as the system finds it: each link
+// on the way is followed before a ".." after it is taken, as `ls` and `cd -P` take it. Empty,
+// with `error` set, when the system finds none.
+std::string systemPath(const std::string& cwd, const std::string& text, int& error) {
+  char* found = ::realpath((text.starts_with('/') ? text : cwd + "/" + text).c_str(), nullptr);
+  if (found == nullptr) {
+    error = errno;
+    return {};
+  }
+  std::string path(found);
+  std::free(found);
+  return path;
+}
+
+// An absolute path found by the system, and its folder and last part.
+void setPath(GivenFile& file, const std::string& path) {
+  const std::size_t last = path.find_last_of('/');
+  file.dir = last == 0 ? "/" : path.substr(0, last);
+  file.name = path.substr(last + 1);
+  file.path = path;
 }
 
 GivenFile lookUp(const std::string& given, const std::string& cwd, int cwdError) {
@@ -61,34 +80,65 @@ GivenFile lookUp(const std::string& given, const std::string& cwd, int cwdError)
   }
   if (!given.starts_with('/') && cwd.empty()) {
     file.error = cwdError != 0 ? cwdError : ENOENT;
+    file.noCurrentDir = true;
     return file;
   }
-  // Looked at as the text reads, so a long run of "./" or "x/.." never makes the path too
-  // long for the system, and the folder looked at is the folder the lists then show.
-  file.path = normalizedPath(given.starts_with('/') ? given : cwd + "/" + given);
-  const std::size_t slash = file.path.find_last_of('/');
-  file.dir = slash == 0 ? "/" : file.path.substr(0, slash);
-  file.name = file.path.substr(slash + 1);
+  const bool folder = namesAFolder(given);
+  const std::size_t slash = given.find_last_of('/');
+  if (folder) {
+    // A folder is found whole; its own folder is then the text before its last part.
+    const std::string found = systemPath(cwd, given, file.error);
+    if (found.empty()) return file;
+    setPath(file, found);
+  } else {
+    // A bare name is in the current directory as it was read; anything before the last "/"
+    // is a folder for the system to find.
+    file.dir = slash == std::string::npos
+                   ? cwd
+                   : systemPath(cwd, given.substr(0, slash == 0 ? 1 : slash), file.error);
+    if (file.dir.empty()) return file;
+    file.name = slash == std::string::npos ? given : given.substr(slash + 1);
+    file.path = (file.dir == "/" ? std::string() : file.dir) + "/" + file.name;
+  }
   struct stat st;
   if (::stat(file.path.c_str(), &st) == 0) {
     file.isDir = S_ISDIR(st.st_mode);
-    if (namesAFolder(given) && !file.isDir) file.error = ENOTDIR;
+    if (folder && !file.isDir) file.error = ENOTDIR;
+    // A DIRECTORY named through a link is shown where it is, as one named with a final "/" is.
+    if (!folder && file.isDir) {
+      if (const std::string found = systemPath(cwd, file.path, file.error); !found.empty()) {
+        setPath(file, found);
+      }
+    }
   } else {
     const int e = errno;
     // A link that leads nowhere is there all the same; the file list decides about it.
-    if (e != ENOENT || namesAFolder(given) || ::lstat(file.path.c_str(), &st) != 0) file.error = e;
+    if (e != ENOENT || folder || ::lstat(file.path.c_str(), &st) != 0) file.error = e;
   }
   return file;
 }
 
 // Whether the folder of a FILE is there to start the lists in, the FILE itself or not.
 bool folderIsThere(const GivenFile& file) {
-  if (file.isDir || file.path.empty()) return false;
-  return file.error == 0 || (file.error == ENOENT && isDirectory(file.dir));
+  if (file.isDir || file.dir.empty()) return false;
+  return file.error == 0 || file.error == ENOENT;
+}
+
+// `name` whole when it is short; else its start, kGivenCut and its end, most of it the end,
+// where a file's own name is. Neither part splits a UTF-8 character.
+std::string shownName(std::string_view name) {
+  if (name.size() <= kGivenShownBytes) return std::string(name);
+  const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  const std::size_t room = kGivenShownBytes - text::kGivenCut.size();
+  std::size_t headEnd = room / 3;
+  while (headEnd > 0 && continues(name[headEnd])) --headEnd;
+  std::size_t tailStart = name.size() - (room - room / 3);
+  while (tailStart < name.size() && continues(name[tailStart])) ++tailStart;
+  return joined({name.substr(0, headEnd), text::kGivenCut, name.substr(tailStart)});
 }
 
 std::string refusal(const GivenFile& file) {
-  if (file.path.empty() && !file.given.empty()) {
+  if (file.noCurrentDir) {
     return kProgram + ": " + file.given +
            ": the current directory cannot be read: " + std::strerror(file.error);
   }
@@ -258,12 +308,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
 
 std::string givenFileProblem(const GivenFile& file, const std::string& listsDir) {
   if (file.given.empty()) return std::string(text::kGivenMissing);
-  if (file.path.empty()) return joined({text::kGivenNoCurrentDir, std::strerror(file.error)});
+  if (file.noCurrentDir) return joined({text::kGivenNoCurrentDir, std::strerror(file.error)});
   if (file.error == ENOENT) return std::string(text::kGivenMissing);
   if (file.error != 0) return joined({text::kGivenUnreachable, std::strerror(file.error)});
   if (file.isDir) return std::string(text::kGivenIsFolder);
   if (!sameFile(file.dir, listsDir)) {
-    return joined({text::kGivenOtherFolder, listsDir, text::kGivenOtherFolderEnd});
+    return joined({text::kGivenOtherFolder, shownName(listsDir), text::kGivenOtherFolderEnd});
   }
   return {};
 }
@@ -276,6 +326,44 @@ std::string_view notListedReason(const GivenFile& file) {
   if ((st.st_mode & S_IWUSR) == 0) return text::kGivenReadOnly;
   if (!isLineSafeName(file.name)) return text::kGivenNameNotListed;
   return text::kGivenNotListed;
+}
+
+std::string notSelectedMessage(const std::vector<NotSelected>& files) {
+  if (files.empty()) return {};
+  std::string message(text::kGivenNotSelected);
+  const std::size_t named = std::min(files.size(), kGivenNamedAtMost);
+  for (std::size_t i = 0; i < named; ++i) {
+    message += text::kCr;
+    message += shownName(files[i].given);
+    message += text::kGivenSeparator;
+    message += files[i].why;
+  }
+  if (files.size() > named) {
+    message += text::kCr;
+    message += text::kGivenMore;
+    message += std::to_string(files.size() - named);
+    message += text::kGivenMoreEnd;
+  }
+  return message;
+}
+
+int printAnswer(const CommandLine& line, std::FILE* out, std::FILE* err) {
+  if (line.status != kExitOk) {
+    // Nothing is left to tell a refusal to when standard error fails too.
+    (void)std::fputs((line.error + "\n").c_str(), err);
+    return line.status;
+  }
+  // The first failure is the one the system gave a reason for; a full disk shows at the flush,
+  // a file system that writes late (NFS) at the close.
+  int error = 0;
+  if (std::fputs(line.output.c_str(), out) == EOF) error = errno;
+  if (std::fflush(out) != 0 && error == 0) error = errno;
+  if (std::ferror(out) != 0 && error == 0) error = EIO;
+  if (std::fclose(out) != 0 && error == 0) error = errno;
+  if (error == 0) return kExitOk;
+  const FileError failure(text::kOpWriting, std::string(text::kStandardOutput), error);
+  (void)std::fputs((kProgram + ": " + failure.what() + "\n").c_str(), err);
+  return kExitFailed;
 }
 
 DisplayEnv displayEnv() {

@@ -4,6 +4,8 @@
 // whether a display can be opened at all, asked before Qt is started on one.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,19 +15,23 @@ namespace quorbix::ui {
 // The exit statuses of the program.
 enum ExitStatus : int {
   kExitOk = 0,          // the window was closed, or --help or --version was given
-  kExitFailed = 1,      // a working file failed, or something else that was not foreseen
+  kExitFailed = 1,      // a working file failed, --help or --version could not be written to
+                        // standard output, or something else that was not foreseen
   kExitBadCommand = 2,  // the command line cannot be used
   kExitNoDisplay = 3,   // no display to show the window on
 };
 
-// A FILE named on the command line, looked up before the window exists.
+// A FILE named on the command line, looked up before the window exists. Its folder is the one
+// the system finds, so "link/../a.txt" is the a.txt that `ls link/../a.txt` shows, beside the
+// link's target; its last part is not followed, since the file list shows a link as itself.
 struct GivenFile {
   std::string given;  // as it was given, byte for byte
-  std::string path;   // absolute and normalized; empty when it has none
-  std::string dir;    // the folder that holds it (absolute, normalized)
+  std::string path;   // dir and name; empty when its folder was not found
+  std::string dir;    // the folder that holds it, absolute, as found; empty when not found
   std::string name;   // its last part, the name the file list would show
   int error = 0;      // the errno of looking it up; 0 when it is there
   bool isDir = false;
+  bool noCurrentDir = false;  // named from the current directory, which cannot be read
 };
 
 struct CommandLine {
@@ -52,6 +58,26 @@ std::string currentDirectory(int& error);
 std::string givenFileProblem(const GivenFile& file, const std::string& listsDir);
 // Why the file list, having read the folder, does not show a FILE that is there.
 std::string_view notListedReason(const GivenFile& file);
+
+// A FILE that could not be selected, as the start-up message names it: as given, and why.
+struct NotSelected {
+  std::string given;
+  std::string why;
+};
+// The start-up message can name this many FILEs and still fit on a screen.
+inline constexpr std::size_t kGivenNamedAtMost = 20;
+// A name or folder longer than this many bytes is shown in the message as its start, "..."
+// and its end, so that no line of the message fills the screen either.
+inline constexpr std::size_t kGivenShownBytes = 60;
+// The start-up message about the FILEs not selected; empty when there are none. It names the
+// first kGivenNamedAtMost and counts the rest.
+std::string notSelectedMessage(const std::vector<NotSelected>& files);
+
+// Prints what a command line that does not run the window says, and gives the exit status: a
+// refusal on `err`; --help or --version on `out`, which it then closes, so that a write the
+// system took only to fail later counts too. A write to `out` that fails is said on `err` and
+// gives kExitFailed, so a script that reads the version knows it got none.
+int printAnswer(const CommandLine& line, std::FILE* out, std::FILE* err);
 
 // The environment that decides where Qt opens its window; null is unset.
 struct DisplayEnv {

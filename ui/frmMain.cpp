@@ -145,7 +145,7 @@ void frmMain::selectGivenFiles(const std::vector<GivenFile>& files) {
   for (int i = 0; i < File1->count(); ++i) rows.emplace(File1->fileName(i), i);
   std::vector<int> selected;
   std::set<std::string> named;
-  std::string lines;
+  std::vector<NotSelected> unselected;
   for (const GivenFile& file : files) {
     std::string why = givenFileProblem(file, File1->directory());
     if (why.empty()) {
@@ -156,12 +156,9 @@ void frmMain::selectGivenFiles(const std::vector<GivenFile>& files) {
       why = notListedReason(file);
     }
     if (!named.insert(file.given).second) continue;
-    lines += quorbix::text::kCr;
-    lines += file.given;
-    lines += quorbix::text::kGivenSeparator;
-    lines += why;
+    unselected.push_back({file.given, std::move(why)});
   }
-  if (!lines.empty()) unselected_ = std::string(quorbix::text::kGivenNotSelected) + lines;
+  unselected_ = notSelectedMessage(unselected);
   if (selected.empty()) return;
 
   // One selection of runs of neighbouring rows: hundreds of files are selected in one step.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The command line of the real program: --help and --version print and exit 0 without any
-# display; a DIRECTORY that is missing or no directory, or an unknown option, gets one line
+# display, or 1 with one line on stderr when standard output cannot take the text; a DIRECTORY that is missing or no directory, or an unknown option, gets one line
 # on stderr naming it and the reason, exit status 2, and no window. Started from a current
 # directory that was removed, cannot be read or cannot be written, it never aborts. Where no
 # display can be opened, a command line that would open the window gets one line naming
@@ -36,6 +36,26 @@ grep -q '^Usage: quorbix \[options\] \[DIRECTORY | FILE\.\.\.\]$' "$work/out" ||
 run --version
 [ $? -eq 0 ] || fail "--version: exit status"
 [ "$(cat "$work/out")" = "quorbix 1.0.0" ] || fail "--version printed: $(cat "$work/out")"
+
+# Standard output that cannot take the text (a full disk, a closed output): one line on stderr
+# says so, and the status is 1, so a script does not take the nothing it got for the text.
+for option in --help --version; do
+  for output in /dev/full closed; do
+    if [ "$output" = closed ]; then
+      "${no_display_env[@]}" "$bin" "$option" >&- 2>"$work/err"
+    else
+      "${no_display_env[@]}" "$bin" "$option" >"$output" 2>"$work/err"
+    fi
+    status=$?
+    [ "$status" -eq 1 ] || fail "$option into $output: exit status $status, not 1"
+    case $output in
+      /dev/full) reason="No space left on device" ;;
+      closed) reason="Bad file descriptor" ;;
+    esac
+    [ "$(cat "$work/err")" = "quorbix: Writing failed: standard output: $reason" ] ||
+      fail "$option into $output: stderr \"$(cat "$work/err")\""
+  done
+done
 
 touch "$work/file.txt"
 mkdir "$work/dir"

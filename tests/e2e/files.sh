@@ -4,8 +4,8 @@
 # starts it on a selection, and checks through the window what it selected: a template and
 # Rename must rename exactly the given files of the folder, numbered in the list's order,
 # while the others keep their names. The files that cannot be selected are named in a box at
-# start. Then the same from a current directory that was removed, and from one that cannot be
-# written to.
+# start. Then the same from a current directory that was removed, from one that cannot be
+# written to, and through a link and "..".
 # Usage: files.sh path/to/quorbix
 set -euo pipefail
 
@@ -63,5 +63,18 @@ start_program "$work/locked" ../files/new3.jpg ../files/new1.txt
 rename_selected 'late#'
 expected="gone1.txt gone2.txt late1.txt late2.jpg new2.txt new4.txt ro.txt "
 wait_for "the renames from an unwritable directory ($expected)" names_are "$expected"
+exit_program
+
+# Through a link to another folder, "link/../a.txt" is the a.txt beside the link's target, as
+# `ls link/../a.txt` shows, not the a.txt beside the link.
+mkdir -p "$work/real/inner"
+ln -s real/inner "$work/link"
+printf real >"$work/real/a.txt"
+printf beside >"$work/a.txt"
+start_program "$work" link/../a.txt
+rename_selected 'linked#'
+wait_for "the rename through the link" test -f "$work/real/linked1.txt"
+[ "$(cat "$work/real/linked1.txt")" = real ] || fail "linked1.txt is not the old real/a.txt"
+[ "$(cat "$work/a.txt")" = beside ] || fail "the a.txt beside the link was renamed"
 exit_program
 echo "PASS"

@@ -60,6 +60,12 @@ class TestCommandLine : public QObject {
     QTest::newRow("absolute") << QStringLiteral("ABS");
     QTest::newRow("relative") << QStringLiteral("photos");
     QTest::newRow("relative with dots") << QStringLiteral("./photos/../photos/");
+    // "jump" leads to photos/inner, so its ".." is photos, as the system reads it.
+    QTest::newRow("a link, then ..") << QStringLiteral("jump/..");
+    QTest::newRow("a link, then ../") << QStringLiteral("jump/../");
+    QTest::newRow("a link, then .., then a name") << QStringLiteral("jump/../../photos");
+    // Shown where it is, as "tophotos/" and "jump/.." are.
+    QTest::newRow("a link to it") << QStringLiteral("tophotos");
   }
   void directoryIsWhereTheListsStart() {
     QFETCH(QString, argument);
@@ -67,6 +73,9 @@ class TestCommandLine : public QObject {
     QVERIFY(QDir(cwd.path()).mkdir(QStringLiteral("photos")));
     const QString photos = cwd.path() + QStringLiteral("/photos");
     QFile(photos + QStringLiteral("/a.jpg")).open(QIODevice::WriteOnly);
+    QVERIFY(QDir(photos).mkdir(QStringLiteral("inner")));
+    QVERIFY(QFile::link(photos + QStringLiteral("/inner"), cwd.path() + QStringLiteral("/jump")));
+    QVERIFY(QFile::link(photos, cwd.path() + QStringLiteral("/tophotos")));
     if (argument == QStringLiteral("ABS")) argument = photos;
 
     const auto line =
@@ -110,6 +119,21 @@ class TestCommandLine : public QObject {
         << QByteArrayList{"sub/d.jpg", "a.jpg", "sub/e.jpg"} << "sub"
         << QStringList{"d.jpg", "e.jpg"}
         << QStringList{"a.jpg: It is not in ROOT/sub, the folder the lists start in."};
+    // "jump" leads to sub/inner: its ".." is sub, as `ls jump/..` shows, not ROOT, where the
+    // text alone would lead.
+    QTest::newRow("a link, then ..")
+        << QByteArrayList{"jump/../e.jpg", "jump/../d.jpg", "a.jpg"} << "sub"
+        << QStringList{"d.jpg", "e.jpg"}
+        << QStringList{"a.jpg: It is not in ROOT/sub, the folder the lists start in."};
+    QTest::newRow("a link, then .., to a file of the link's folder")
+        << QByteArrayList{"jump/../a.jpg", "a.jpg"} << "sub" << QStringList{}
+        << QStringList{"jump/../a.jpg" + missing,
+                       "a.jpg: It is not in ROOT/sub, the folder the lists start in."};
+    QTest::newRow("absolute, a link, then ..")
+        << QByteArrayList{"ROOT/jump/../d.jpg"} << "sub" << QStringList{"d.jpg"} << QStringList{};
+    QTest::newRow("a link to a file of another folder is the link")
+        << QByteArrayList{"tod.jpg", "b.jpg"} << "" << QStringList{"b.jpg", "tod.jpg"}
+        << QStringList{};
     QTest::newRow("missing") << QByteArrayList{"a.jpg", "nope.jpg"} << "" << QStringList{"a.jpg"}
                              << QStringList{"nope.jpg" + missing};
     QTest::newRow("first missing: lists in its folder")
@@ -180,6 +204,9 @@ class TestCommandLine : public QObject {
     touch(root + "/sub/e.jpg");
     QVERIFY(::mkfifo(root + "/pipe", 0644) == 0);
     QVERIFY(::symlink("nowhere", root + "/dangling") == 0);
+    QVERIFY(::mkdir(root + "/sub/inner", 0755) == 0);
+    QVERIFY(::symlink("sub/inner", root + "/jump") == 0);
+    QVERIFY(::symlink("sub/d.jpg", root + "/tod.jpg") == 0);
 
     QByteArrayList given;
     for (const QByteArray& name : names) {
@@ -227,6 +254,70 @@ class TestCommandLine : public QObject {
           unselected.join('\n').replace(QStringLiteral("ROOT"), QString::fromUtf8(root));
       QCOMPARE(answers.seen()[0].text, expected);
     }
+  }
+
+  // However many FILEs cannot be selected, the message names the first 20 and counts the
+  // rest, and a long name is cut in the middle, so its box fits on the screen. Each row names
+  // a.jpg, which is selected, then `missing` names "nopeNNNNN" + `middle` + ".jpg" that are not
+  // there; `head` and `tail` are the characters of each shown before and after "...", 0 when
+  // it is shown whole.
+  void manyUnselectedAreCounted_data() {
+    QTest::addColumn<int>("missing");
+    QTest::addColumn<QString>("middle");
+    QTest::addColumn<int>("head");
+    QTest::addColumn<int>("tail");
+    QTest::addColumn<QString>("last");  // the line that counts the rest; empty when none does
+    QTest::newRow("20: all named") << 20 << QString() << 0 << 0 << QString();
+    QTest::newRow("21: one more") << 21 << QString() << 0 << 0 << QStringLiteral("... and 1 more.");
+    QTest::newRow("10000") << 10000 << QString() << 0 << 0 << QStringLiteral("... and 9980 more.");
+    QTest::newRow("60 bytes: whole") << 20 << QString(47, 'x') << 0 << 0 << QString();
+    QTest::newRow("long names: cut") << 20 << QString(240, 'x') << 19 << 38 << QString();
+    // Three bytes each: the cut falls inside one, so that one is left out on each side.
+    QTest::newRow("long names: cut between characters")
+        << 21 << QString(30, QChar(0x20AC)) << 12 << 15 << QStringLiteral("... and 1 more.");
+  }
+  void manyUnselectedAreCounted() {
+    QFETCH(int, missing);
+    QFETCH(QString, middle);
+    QFETCH(int, head);
+    QFETCH(int, tail);
+    QFETCH(QString, last);
+    QTemporaryDir tmp;
+    const QByteArray root = QFile::encodeName(tmp.path());
+    touch(root + "/a.jpg");
+    QByteArrayList names{"a.jpg"};
+    QStringList expected{
+        QStringLiteral("These files named on the command line could not be selected:")};
+    for (int i = 0; i < missing; ++i) {
+      const QString name = QStringLiteral("nope%1%2.jpg").arg(10000 + i).arg(middle);
+      names.append(name.toUtf8());
+      if (i >= 20) continue;
+      const QString shown = head == 0 ? name : name.left(head) + "..." + name.right(tail);
+      expected.append(shown + QStringLiteral(": There is no such file."));
+    }
+    if (!last.isEmpty()) expected.append(last);
+    const auto line = quorbix::ui::parseCommandLine(commandLine(names), root.toStdString());
+    QVERIFY(line.run);
+
+    frmMain main(frmMain::StartUp{line.listsDir, {}, 0, line.files});
+    QCOMPARE(selectedNames(main), QStringList{"a.jpg"});
+    quorbix::uitest::ModalAnswers answers;
+    int boxHeight = 0;
+    int screenHeight = 0;
+    answers.then([&](QWidget* box) {
+      boxHeight = box->frameGeometry().height();
+      screenHeight = box->screen()->availableGeometry().height();
+      qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    main.show();
+    main.tellUnselectedFiles();
+    QVERIFY(answers.done());
+    QCOMPARE(answers.seen().size(), 1);
+    QCOMPARE(answers.seen()[0].text.split('\n'), expected);
+    QVERIFY2(boxHeight <= screenHeight,
+             qPrintable(QStringLiteral("a box %1 pixels high on a screen of %2")
+                            .arg(boxHeight)
+                            .arg(screenHeight)));
   }
 
   void refused_data() {
