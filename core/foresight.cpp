@@ -59,17 +59,18 @@ bool markedAsIgnoringCase(int dirfd) {
 // it heeds case. Where it could only be searched, only the same file under both names tells,
 // and a second hard link can look the same, so only a directory or a file with one link
 // decides; otherwise the next name is tried.
-bool ignoresCase(int dirfd, const std::vector<std::string>& names, bool listed) {
+bool ignoresCase(int dirfd, const std::vector<std::string>& names, bool listed,
+                 bool& sameFileFound) {
   for (const std::string& name : names) {
-    std::string other = upperAscii(name);
-    if (other == name) other = lowerAscii(name);
+    const std::string other = otherCase(name);
     if (other == name) continue;
     if (listed && std::find(names.begin(), names.end(), other) != names.end()) return false;
     struct stat entry, flipped;
     if (::fstatat(dirfd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (::fstatat(dirfd, other.c_str(), &flipped, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    sameFileFound = sameFile(entry, flipped);
     if (listed) return true;
-    if (!sameFile(entry, flipped)) return false;
+    if (!sameFileFound) return false;
     if (S_ISDIR(entry.st_mode) || entry.st_nlink == 1) return true;
   }
   return markedAsIgnoringCase(dirfd);
@@ -257,6 +258,11 @@ Outcome replayRename(const NamePair& pair, int entry, const DirSnapshot& dir, Na
   // directory finds the file itself under it, is refused as taken.
   if (newSlot == oldSlot && !equalIgnoringAsciiCase(oldName, newName)) {
     return {Failure::kTakenInOtherCase, EEXIST};
+  }
+  // Where each spelling leads to a file numbered apart, a new name the directory holds as
+  // spelled is taken as another file's, even by the file itself.
+  if (newSlot == oldSlot && !dir.spellingsShareAFile && table.spelling(newSlot) == newName) {
+    return {Failure::kTaken, EEXIST};
   }
   // Then the checks of the file's removal from its name: the permission to change the
   // directory (an immutable one refuses it with EPERM), an append-only directory, a sticky
@@ -498,7 +504,7 @@ DirSnapshot snapshotOf(int dirfd, std::span<const std::string> lines) {
   }
   // Where no name can be looked up every rename fails anyway, and each try would fail too.
   if (snapshot.searchErrno == 0) {
-    snapshot.ignoresCase = ignoresCase(dirfd, snapshot.names, listed);
+    snapshot.ignoresCase = ignoresCase(dirfd, snapshot.names, listed, snapshot.spellingsShareAFile);
   }
   readNameRules(dirfd, snapshot);
   marks.finish(snapshot);

@@ -31,6 +31,11 @@ struct DirSnapshot {
   using CaseFold = quorbix::CaseFold;
   CaseFold caseFold = CaseFold::kUnicode;
   NameCase nameCase() const { return {ignoresCase, caseFold}; }
+  // Where case is ignored: whether a name looked up in another letter case leads to the same
+  // file, as the kernel's drivers answer. FUSE drivers (fusefat, exfat-fuse) number a file
+  // anew under each spelling, and then a rename cannot tell the file's own name from another
+  // file's once the directory lists the new name exactly: it refuses it as taken.
+  bool spellingsShareAFile = true;
   // The longest name, in bytes, that the file system takes; no limit where names are kept in
   // UTF-16 and their bytes are not counted.
   long nameMax = 255;

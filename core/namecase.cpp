@@ -111,6 +111,36 @@ std::string foldCase(std::string_view name, CaseFold fold) {
   return folded;
 }
 
+namespace {
+
+// Every code point of `name` through `map` (towupper_l or towlower_l), bytes that are not
+// UTF-8 kept as they are.
+std::string mapCodePoints(std::string_view name, wint_t (*map)(wint_t, locale_t)) {
+  std::string mapped;
+  mapped.reserve(name.size());
+  for (std::size_t at = 0; at < name.size();) {
+    const std::size_t start = at;
+    const char32_t cp = nextCodePoint(name, at);
+    if (cp == kInvalid) {
+      mapped += name[start];
+      continue;
+    }
+    appendUtf8(mapped, static_cast<char32_t>(map(static_cast<wint_t>(cp), unicodeCase())));
+  }
+  return mapped;
+}
+
+}  // namespace
+
+std::string otherCase(std::string_view name) {
+  if (isAscii(name) || unicodeCase() == locale_t{}) {
+    std::string other = upperAscii(name);
+    return other != name ? other : lowerAscii(name);
+  }
+  std::string other = mapCodePoints(name, ::towupper_l);
+  return other != name ? other : mapCodePoints(name, ::towlower_l);
+}
+
 std::size_t utf16Units(std::string_view name) {
   std::size_t units = 0;
   for (std::size_t at = 0; at < name.size();) {

@@ -34,6 +34,11 @@ struct NameCase {
 // byte that is not UTF-8 stands for itself.
 std::string foldCase(std::string_view name, CaseFold fold);
 
+// `name` with its letters in the other case, as a look-up that asks a directory whether it
+// ignores case tries it: upper-cased where that changes it, else lower-cased, every code
+// point by its simple mapping. The same bytes where no letter has another case.
+std::string otherCase(std::string_view name);
+
 // The length of `name` in UTF-16 units, as FAT, exFAT and NTFS store it: a code point beyond
 // the Basic Multilingual Plane takes two, and a byte that is not UTF-8 counts as one.
 std::size_t utf16Units(std::string_view name);

@@ -268,10 +268,15 @@ int renameOnce(int dirfd, const char* from, const char* to, RenameMethod& method
 void dropReservation(int dirfd, const char* name, const struct stat* reserved) {
   struct stat now;
   if (reserved == nullptr || ::fstatat(dirfd, name, &now, AT_SYMLINK_NOFOLLOW) != 0) return;
-  if (now.st_dev != reserved->st_dev || now.st_ino != reserved->st_ino || !S_ISREG(now.st_mode) ||
-      now.st_size != 0) {
+  if (now.st_dev != reserved->st_dev || now.st_ino != reserved->st_ino) return;
+  // Only the empty file or empty folder that was made here: rmdir takes no folder that has
+  // been filled meanwhile.
+  if (S_ISDIR(now.st_mode)) {
+    int removed = ::unlinkat(dirfd, name, AT_REMOVEDIR);
+    (void)removed;
     return;
   }
+  if (!S_ISREG(now.st_mode) || now.st_size != 0) return;
   int removed = ::unlinkat(dirfd, name, 0);
   (void)removed;
 }
@@ -367,12 +372,35 @@ int reservedRename(int dirfd, const char* from, const char* to) {
   // name is held: another program that creates it exclusively is refused, and the rename
   // replaces only this empty file. No retry on EINTR: a create that was interrupted may have
   // been made, and a second one would find the name taken by its own reservation.
-  int fd = ::openat(dirfd, to, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return errno;
+  // The old file is looked for first: a name reserved for a file that is not there would be
+  // refused as taken or not allowed instead of gone, and on a drive that ignores case the old
+  // name would then find the reservation itself and "rename" it onto its own name.
+  struct stat source;
+  if (::fstatat(dirfd, from, &source, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   struct stat reserved;
-  const bool known = ::fstat(fd, &reserved) == 0;
-  int e = ::close(fd) == 0 ? 0 : errno;
+  bool known = false;
+  int e = 0;
+  if (S_ISDIR(source.st_mode)) {
+    // A folder can only take the place of an empty folder: the name is held by one.
+    if (::mkdirat(dirfd, to, 0700) != 0) return errno;
+    known = ::fstatat(dirfd, to, &reserved, AT_SYMLINK_NOFOLLOW) == 0;
+  } else {
+    int fd = ::openat(dirfd, to, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    known = ::fstat(fd, &reserved) == 0;
+    e = ::close(fd) == 0 ? 0 : errno;
+  }
   if (e == 0 && ::renameat(dirfd, from, dirfd, to) != 0) e = errno;
+  // The reservation still under the new name after a rename reported done: the old name led to
+  // the reservation itself (a drive that ignores case, whose driver still knew a spelling of a
+  // file renamed away), so there was no file to rename.
+  if (e == 0 && known) {
+    struct stat now;
+    if (::fstatat(dirfd, to, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == reserved.st_dev &&
+        now.st_ino == reserved.st_ino) {
+      e = ENOENT;
+    }
+  }
   if (e != 0) dropReservation(dirfd, to, known ? &reserved : nullptr);
   return e;
 }

@@ -272,8 +272,11 @@ TEST(RenameMethods, ReservedNameNeverReplaces) {
       {"old file missing: the reservation removed", "missing", "d", ENOENT, untouched},
       {"new name too long", "a", tooLong, ENAMETOOLONG, untouched},
       {"old name too long: the reservation removed", tooLong, "d", ENAMETOOLONG, untouched},
-      {"a directory cannot take an empty file's place: the reservation removed", "sub", "d",
-       ENOTDIR, untouched},
+      {"a directory takes the place of an empty folder made for it",
+       "sub",
+       "d",
+       0,
+       {"a", "b", "d", "dangling"}},
       {"a link is renamed itself", "dangling", "d", 0, {"a", "b", "d", "sub"}},
   };
   for (const auto& row : rows) {
@@ -298,7 +301,8 @@ TEST(RenameMethods, ReservedNameNeverReplaces) {
     ASSERT_EQ(::stat((dir / a).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file under the name, not the reservation";
     EXPECT_EQ(readFile(dir / "b"), "B");
-    EXPECT_EQ(listDir(dir / "sub"), Lines{"inner"});
+    const std::string sub = row.result == 0 && row.from == "sub" ? row.to : "sub";
+    EXPECT_EQ(listDir(dir / sub), Lines{"inner"});
     const std::string link = row.result == 0 && row.from == "dangling" ? row.to : "dangling";
     char target[32] = {};
     ASSERT_GT(::readlink((dir / link).c_str(), target, sizeof target - 1), 0);

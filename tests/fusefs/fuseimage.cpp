@@ -100,11 +100,16 @@ void FuseImage::mount(ImageKind kind, const std::string& image, const std::strin
     throw std::runtime_error("Creating " + mountPoint_ + ": " + std::strerror(errno));
   }
 
+  // Both FUSE drivers that ignore case number a file anew under each spelling, and the kernel
+  // keeps a spelling it looked up for a second after the file was renamed under another: a
+  // batch that comes back to that spelling within the second then finds a file that has gone.
+  // The drives are mounted without that memory, so each test sees the drive as it is.
+  const std::string noCache = "entry_timeout=0,negative_timeout=0,attr_timeout=0";
   std::vector<std::string> make, mount;
   switch (kind) {
     case ImageKind::kFat:
       make = {"mkfs.vfat", "-n", "CARD", image};
-      mount = {"fusefat", "-o", "rw+", image, mountPoint_};
+      mount = {"fusefat", "-o", "rw+," + noCache, image, mountPoint_};
       break;
     case ImageKind::kNtfs:
       make = {"mkntfs", "-F", "-f", "-q", "-L", "DISK", image};
@@ -117,13 +122,13 @@ void FuseImage::mount(ImageKind kind, const std::string& image, const std::strin
     case ImageKind::kExfat:
       make = {"mkfs.exfat", "-L", "CARD", image};
       // exfat-fuse serves block devices only, as a stick is one.
-      mount = {"mount.exfat-fuse", "", mountPoint_};
+      mount = {"mount.exfat-fuse", "-o", noCache, "", mountPoint_};
       break;
   }
   if (runTool(make, log) != 0) fail("Making the file system with " + make[0], log);
   if (kind == ImageKind::kExfat) {
     attachLoop(image);
-    mount[1] = loop_;
+    mount[3] = loop_;
   }
   // The tools return once the file system is mounted and serve it from the background.
   if (runTool(mount, log) != 0) fail("Mounting " + image + " with " + mount[0], log);
