@@ -48,6 +48,8 @@ std::string foldCase(std::string_view name, CaseFold fold) {
   return folded;
 }
 
+std::string upperCase(std::string_view name) { return foldCase(name, CaseFold::kUnicode); }
+
 std::size_t utf16Units(std::string_view name) {
   std::size_t units = 0;
   for (std::size_t at = 0; at < name.size();) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "namecase.h"
 #include "texts.h"
 
 namespace quorbix {
@@ -178,7 +179,7 @@ std::string undoFileName(std::string_view chosen) {
   auto slash = chosen.rfind(text::kDirSep);
   std::size_t fileStart = slash == std::string_view::npos ? 0 : slash + 1;
   std::string name(chosen.substr(0, fileStart));
-  std::string file = upperAscii(chosen.substr(fileStart));
+  std::string file = upperCase(chosen.substr(fileStart));
   name += file;
   bool hasExt = file.size() >= text::kUndExtUpper.size() &&
                 file.compare(file.size() - text::kUndExtUpper.size(), std::string::npos,

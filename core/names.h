@@ -88,7 +88,8 @@ std::string undoFileDir(std::string_view undoFile, std::string_view firstLine);
 std::string showpathCaption(std::string_view path);
 
 // The undo file's name from the path chosen in the Save dialog: the file-name part
-// upper-cased, ".und" appended unless it already ends in ".UND".
+// upper-cased, every letter by its simple Unicode mapping (upperCase()), ".und" appended
+// unless it then ends in ".UND".
 std::string undoFileName(std::string_view chosen);
 
 // A name that can be renamed inside a directory: not empty, ".", "..", no "/" and no NUL.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "workedexamples.h"
 
 namespace quorbix {
@@ -251,15 +253,30 @@ TEST(ShowpathCaption, SplitsLongPathsAfterTwentyCharacters) {
 
 TEST(UndoFileName, UpperCasesTheFileNamePartOnly) {
   struct Row {
-    const char* chosen;
-    const char* name;
+    std::string chosen;
+    std::string name;
   } rows[] = {
       {"/tmp/batch", "/tmp/BATCH.und"},
       {"/tmp/batch.und", "/tmp/BATCH.UND"},
       {"/tmp/batch.Und", "/tmp/BATCH.UND"},
       {"/tmp/batch.txt", "/tmp/BATCH.TXT.und"},
       {"/home/Ann/Photos/trip", "/home/Ann/Photos/TRIP.und"},
-      {"/tmp/ümlaut", "/tmp/üMLAUT.und"},
+      // Every letter by its simple upper-case mapping, whatever the user's locale; the
+      // folder keeps its case.
+      {"/tmp/ümlaut", "/tmp/ÜMLAUT.und"},
+      {"/home/été/été", "/home/été/ÉTÉ.und"},
+      {"/tmp/été.und", "/tmp/ÉTÉ.UND"},
+      {"/tmp/ÿ.Ünd", "/tmp/Ÿ.ÜND.und"},
+      // ß has no one-letter upper case: it stays, as it does where a directory folds case.
+      {"/tmp/straße", "/tmp/STRAßE.und"},
+      {"/tmp/άλφα ς", "/tmp/ΆΛΦΑ Σ.und"},
+      {"/tmp/ǆemal", "/tmp/ǄEMAL.und"},
+      {"/tmp/𐐨", "/tmp/𐐀.und"},        // beyond the Basic Multilingual Plane
+      {"/tmp/שלום", "/tmp/שלום.und"},  // no letter case
+      // Bytes that are not UTF-8 stay as they are, the letters around them upper-cased.
+      {"/tmp/caf\xE9", "/tmp/CAF\xE9.und"},
+      {"/tmp/caf\xC3", "/tmp/CAF\xC3.und"},
+      {"/tmp/\xE9t\xE9.und", "/tmp/\xE9T\xE9.UND"},
       // A name without a folder: the whole name is the file's part.
       {"batch", "BATCH.und"},
       {"b", "B.und"},
