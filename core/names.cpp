@@ -6,6 +6,7 @@
 
 #include "namecase.h"
 #include "texts.h"
+#include "utf8.h"
 
 namespace quorbix {
 
@@ -214,6 +215,31 @@ std::string undoFileDir(std::string_view undoFile, std::string_view firstLine) {
   std::string folder(slash == std::string_view::npos ? std::string_view(".")
                                                      : undoFile.substr(0, slash + 1));
   return batchPath(normalizedPath(folder + "/" + std::string(firstLine)));
+}
+
+std::string shownName(std::string_view name) {
+  constexpr std::string_view kEscape = "\\x";
+  bool escaped = name.find(kEscape) != std::string_view::npos;
+  for (std::size_t at = 0; !escaped && at < name.size();) {
+    escaped = nextCodePoint(name, at) == kNotUtf8;
+  }
+  if (!escaped) return std::string(name);
+
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(name.size() + 8);
+  for (std::size_t at = 0; at < name.size();) {
+    const std::size_t start = at;
+    if (nextCodePoint(name, at) == kNotUtf8) {
+      const auto byte = static_cast<unsigned char>(name[start]);
+      shown.append(kEscape).append(1, kHex[byte >> 4]).append(1, kHex[byte & 0x0F]);
+    } else if (name[start] == '\\') {
+      shown.append("\\\\");
+    } else {
+      shown.append(name.substr(start, at - start));
+    }
+  }
+  return shown;
 }
 
 bool isPlainName(std::string_view name) {

@@ -92,6 +92,13 @@ std::string showpathCaption(std::string_view path);
 // unless it then ends in ".UND".
 std::string undoFileName(std::string_view chosen);
 
+// A name as the lists show it, always UTF-8 and like no other name on screen: as it is,
+// unless it holds a byte that is not UTF-8 or the two characters "\x". In such a name each
+// byte that is not UTF-8 shows as "\x" and two hex digits, so caf\xE9.jpg and caf\xEB.jpg
+// differ where both would otherwise show a replacement character, and each backslash shows
+// doubled, so a name that holds the characters "\xE9" is not taken for one holding that byte.
+std::string shownName(std::string_view name);
+
 // A name that can be renamed inside a directory: not empty, ".", "..", no "/" and no NUL.
 bool isPlainName(std::string_view name);
 

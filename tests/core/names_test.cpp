@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "workedexamples.h"
@@ -286,6 +287,39 @@ TEST(UndoFileName, UpperCasesTheFileNamePartOnly) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.chosen);
     EXPECT_EQ(undoFileName(row.chosen), row.name);
+  }
+}
+
+TEST(ShownName, BytesThatAreNotUtf8AsEscapesAndNoTwoNamesAlike) {
+  struct Row {
+    const char* why;
+    std::string name;
+    std::string shown;
+  } rows[] = {
+      {"plain", "photo.jpg", "photo.jpg"},
+      {"UTF-8 letters", "café.jpg", "café.jpg"},
+      {"right to left", "שלום.txt", "שלום.txt"},
+      {"backslashes alone", R"(C:\Users\a.txt)", R"(C:\Users\a.txt)"},
+      {"Latin-1 é", "caf\xE9.jpg", R"(caf\xE9.jpg)"},
+      {"Latin-1 ë", "caf\xEB.jpg", R"(caf\xEB.jpg)"},
+      {"sequence cut short at the end", "caf\xC3", R"(caf\xC3)"},
+      {"too long for its value", "\xC0\xAF.txt", R"(\xC0\xAF.txt)"},
+      {"surrogate", "\xED\xA0\x80.txt", R"(\xED\xA0\x80.txt)"},
+      {"beyond Unicode", "\xF4\x90\x80\x80", R"(\xF4\x90\x80\x80)"},
+      {"UTF-8 kept beside an escape", "\xFF\u00E9", R"(\xFFé)"},
+      // A name that spells an escape is shown with its backslash doubled, so it is not taken
+      // for the name holding that byte; likewise every backslash of an escaped name.
+      {"the characters of an escape", R"(caf\xE9.jpg)", R"(caf\\xE9.jpg)"},
+      {"a backslash beside a byte", "a\\b\xE9", R"(a\\b\xE9)"},
+      {"a backslash before a byte", "\\\xE9", R"(\\\xE9)"},
+      {"a backslash before the characters", R"(\\xE9)", R"(\\\\xE9)"},
+  };
+  std::set<std::string> seen;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    const std::string shown = shownName(row.name);
+    EXPECT_EQ(shown, row.shown);
+    EXPECT_TRUE(seen.insert(shown).second) << "another name shows as " << shown;
   }
 }
 
