@@ -217,13 +217,20 @@ std::string undoFileDir(std::string_view undoFile, std::string_view firstLine) {
   return batchPath(normalizedPath(folder + "/" + std::string(firstLine)));
 }
 
-std::string shownName(std::string_view name) {
-  constexpr std::string_view kEscape = "\\x";
-  bool escaped = name.find(kEscape) != std::string_view::npos;
-  for (std::size_t at = 0; !escaped && at < name.size();) {
-    escaped = nextCodePoint(name, at) == kNotUtf8;
+namespace {
+constexpr std::string_view kEscape = "\\x";
+}  // namespace
+
+bool shownAsIs(std::string_view name) {
+  if (name.find(kEscape) != std::string_view::npos) return false;
+  for (std::size_t at = 0; at < name.size();) {
+    if (nextCodePoint(name, at) == kNotUtf8) return false;
   }
-  if (!escaped) return std::string(name);
+  return true;
+}
+
+std::string shownName(std::string_view name) {
+  if (shownAsIs(name)) return std::string(name);
 
   constexpr std::string_view kHex = "0123456789ABCDEF";
   std::string shown;

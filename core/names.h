@@ -98,6 +98,8 @@ std::string undoFileName(std::string_view chosen);
 // differ where both would otherwise show a replacement character, and each backslash shows
 // doubled, so a name that holds the characters "\xE9" is not taken for one holding that byte.
 std::string shownName(std::string_view name);
+// Whether shownName() shows `name` as it is.
+bool shownAsIs(std::string_view name);
 
 // A name that can be renamed inside a directory: not empty, ".", "..", no "/" and no NUL.
 bool isPlainName(std::string_view name);

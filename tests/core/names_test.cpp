@@ -319,6 +319,7 @@ TEST(ShownName, BytesThatAreNotUtf8AsEscapesAndNoTwoNamesAlike) {
     SCOPED_TRACE(row.why);
     const std::string shown = shownName(row.name);
     EXPECT_EQ(shown, row.shown);
+    EXPECT_EQ(shownAsIs(row.name), row.shown == row.name);
     EXPECT_TRUE(seen.insert(shown).second) << "another name shows as " << shown;
   }
 }
