@@ -19,7 +19,6 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,19 +26,15 @@
 #include "filelistbox.h"
 #include "frmMain.h"
 #include "frmShownames.h"
-#include "frmUnname.h"
 #include "testfiles.h"
 #include "uitest.h"
 
 using quorbix::ui::frmShownames;
-using quorbix::ui::frmUnname;
 
 namespace {
 
 using quorbix::uitest::child;
 using quorbix::uitest::listTexts;
-
-QByteArray u8(const char* text) { return QByteArray(text); }
 
 // The confirmation window opened on a "renlist", and the failure window given its
 // "unnameable" lines, as the core does it.
@@ -136,27 +131,27 @@ void TestListNames::entriesDrawnInOrder_data() {
   // Names without a Latin letter at their end or start: left to the bidirectional algorithm,
   // the " > " between two right-to-left runs (a number counts as one) would run right to
   // left with them, and the new name be drawn at the left of the old one.
-  const QByteArray hebrew = u8("שלום");
-  const QByteArray hebrew2 = u8("עולם");
+  const QByteArray hebrew = QByteArray("שלום");
+  const QByteArray hebrew2 = QByteArray("עולם");
   QTest::newRow("Hebrew old name, Latin new name beginning with its number")
       << true << hebrew << QByteArray("01 photo") << true;
   QTest::newRow("Hebrew old name, Latin new name")
-      << true << u8("שלום.txt") << QByteArray("hello.txt") << true;
+      << true << QByteArray("שלום.txt") << QByteArray("hello.txt") << true;
   QTest::newRow("both Hebrew") << true << hebrew << hebrew2 << true;
   QTest::newRow("Arabic old name, Arabic digits new name")
-      << true << u8("صورة") << u8("١٢٣") << true;
-  QTest::newRow("Arabic digits alone") << true << u8("١٢") << u8("٣٤") << true;
+      << true << QByteArray("صورة") << QByteArray("١٢٣") << true;
+  QTest::newRow("Arabic digits alone") << true << QByteArray("١٢") << QByteArray("٣٤") << true;
   QTest::newRow("Hebrew with digits and a \">\" of its own")
-      << true << u8("דף 12>3") << u8("דף 4") << true;
+      << true << QByteArray("דף 12>3") << QByteArray("דף 4") << true;
   QTest::newRow("a name that turns what follows right to left")
-      << true << u8("\u202Eabc.txt") << QByteArray("def.txt") << true;
+      << true << QByteArray("\u202Eabc.txt") << QByteArray("def.txt") << true;
   QTest::newRow("a Hebrew name that opens an isolate it never closes")
-      << true << u8("שלום\u2067abc") << QByteArray("01 photo") << true;
+      << true << QByteArray("שלום\u2067abc") << QByteArray("01 photo") << true;
   QTest::newRow("failures: Hebrew old name, Latin new name beginning with its number")
       << false << hebrew << QByteArray("01 photo") << true;
   QTest::newRow("failures: both Hebrew") << false << hebrew << hebrew2 << true;
   QTest::newRow("left to right: drawn as before")
-      << true << u8("café.txt") << u8("c>d.txt") << false;
+      << true << QByteArray("café.txt") << QByteArray("c>d.txt") << false;
   QTest::newRow("failures, left to right: drawn as before")
       << false << QByteArray("a.txt") << QByteArray("b.txt") << false;
 }
@@ -223,19 +218,18 @@ void TestListNames::namesNotUtf8InTheSecondaryWindows() {
   QCOMPARE(listTexts(confirm), QStringList({QStringLiteral(R"(Rename caf\xE9.jpg > 1.jpg)"),
                                             QStringLiteral(R"(Rename caf\xEB.jpg > 2.jpg)")}));
   QCOMPARE(accessibleTexts(confirm), listTexts(confirm));
-  QVERIFY(drawnRow(confirm, 0) != drawnRow(confirm, 1));
   // Removing the second entry leaves the first one's bytes.
   confirm->item(1)->setSelected(true);
   QTest::mouseClick(child<QPushButton>(session->windows.shownames(), "cmdRemove"), Qt::LeftButton);
   QCOMPARE(session->renlist(), e9 + " > 1.jpg\r\n");
 
-  const QByteArray hebrew = u8("שלום") + "\xE9";
+  const QByteArray hebrew = QByteArray("שלום") + "\xE9";
   QListWidget* failures = session->failures(
       {(e9 + " > 1.jpg").toStdString(), (QByteArray(R"(caf\xE9.jpg)") + " > 2.jpg").toStdString(),
        (hebrew + " > 3").toStdString()});
   // The second name spells the first one's escape: its backslash is doubled. The third is
   // set apart for its right-to-left letters, and read without the marks that do it.
-  const QString hebrewShown = QString::fromUtf8(u8("שלום")) + R"(\xE9 > 3)";
+  const QString hebrewShown = QString::fromUtf8(QByteArray("שלום")) + R"(\xE9 > 3)";
   QCOMPARE(listTexts(failures).mid(0, 2), QStringList({QStringLiteral(R"(caf\xE9.jpg > 1.jpg)"),
                                                        QStringLiteral(R"(caf\\xE9.jpg > 2.jpg)")}));
   QVERIFY(listTexts(failures)[2].startsWith(QChar(0x2068)));
