@@ -7,74 +7,11 @@
 #include <functional>
 #include <utility>
 
+#include "utf8.h"
+
 namespace quorbix {
 
 namespace {
-
-constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-// The code point of the UTF-8 sequence at `at`, which is moved past it; an invalid byte, a
-// sequence cut short, one too long for its value or a surrogate is kInvalid and moves by
-// one byte, so that each such byte stands for itself.
-char32_t nextCodePoint(std::string_view s, std::size_t& at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  }
-  std::size_t length = 0;
-  char32_t cp = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    ++at;
-    return kInvalid;
-  }
-  if (at + length > s.size() || byte(at + 1) < low || byte(at + 1) > high) {
-    ++at;
-    return kInvalid;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) {
-      ++at;
-      return kInvalid;
-    }
-    cp = (cp << 6) | (byte(at + i) & 0x3F);
-  }
-  at += length;
-  return cp;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The case mappings of all of Unicode, whatever the user's locale; none where the C library
 // lacks them, and then only ASCII letters fold.
@@ -99,7 +36,7 @@ std::string foldCase(std::string_view name, CaseFold fold) {
   for (std::size_t at = 0; at < name.size();) {
     const std::size_t start = at;
     char32_t cp = nextCodePoint(name, at);
-    if (cp == kInvalid) {
+    if (cp == kNotUtf8) {
       folded += name[start];
       continue;
     }
@@ -121,7 +58,7 @@ std::string mapCodePoints(std::string_view name, wint_t (*map)(wint_t, locale_t)
   for (std::size_t at = 0; at < name.size();) {
     const std::size_t start = at;
     const char32_t cp = nextCodePoint(name, at);
-    if (cp == kInvalid) {
+    if (cp == kNotUtf8) {
       mapped += name[start];
       continue;
     }
@@ -141,11 +78,13 @@ std::string otherCase(std::string_view name) {
   return other != name ? other : mapCodePoints(name, ::towlower_l);
 }
 
+std::string upperCase(std::string_view name) { return foldCase(name, CaseFold::kUnicode); }
+
 std::size_t utf16Units(std::string_view name) {
   std::size_t units = 0;
   for (std::size_t at = 0; at < name.size();) {
     const char32_t cp = nextCodePoint(name, at);
-    units += cp != kInvalid && cp > 0xFFFF ? 2 : 1;
+    units += cp != kNotUtf8 && cp > 0xFFFF ? 2 : 1;
   }
   return units;
 }

@@ -39,6 +39,12 @@ std::string foldCase(std::string_view name, CaseFold fold);
 // point by its simple mapping. The same bytes where no letter has another case.
 std::string otherCase(std::string_view name);
 
+// `name` with every letter upper-cased by its simple Unicode mapping, whatever the user's
+// locale: é becomes É, ß stays ß (its upper case is two letters). The same mapping as a
+// directory that folds all of Unicode, so a name upper-cased here is one such a directory
+// takes for the same file. A byte that is not UTF-8 stays as it is.
+std::string upperCase(std::string_view name);
+
 // The length of `name` in UTF-16 units, as FAT, exFAT and NTFS store it: a code point beyond
 // the Basic Multilingual Plane takes two, and a byte that is not UTF-8 counts as one.
 std::size_t utf16Units(std::string_view name);

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "namecase.h"
 #include "texts.h"
+#include "utf8.h"
 
 namespace quorbix {
 
@@ -178,7 +180,7 @@ std::string undoFileName(std::string_view chosen) {
   auto slash = chosen.rfind(text::kDirSep);
   std::size_t fileStart = slash == std::string_view::npos ? 0 : slash + 1;
   std::string name(chosen.substr(0, fileStart));
-  std::string file = upperAscii(chosen.substr(fileStart));
+  std::string file = upperCase(chosen.substr(fileStart));
   name += file;
   bool hasExt = file.size() >= text::kUndExtUpper.size() &&
                 file.compare(file.size() - text::kUndExtUpper.size(), std::string::npos,
@@ -213,6 +215,38 @@ std::string undoFileDir(std::string_view undoFile, std::string_view firstLine) {
   std::string folder(slash == std::string_view::npos ? std::string_view(".")
                                                      : undoFile.substr(0, slash + 1));
   return batchPath(normalizedPath(folder + "/" + std::string(firstLine)));
+}
+
+namespace {
+constexpr std::string_view kEscape = "\\x";
+}  // namespace
+
+bool shownAsIs(std::string_view name) {
+  if (name.find(kEscape) != std::string_view::npos) return false;
+  for (std::size_t at = 0; at < name.size();) {
+    if (nextCodePoint(name, at) == kNotUtf8) return false;
+  }
+  return true;
+}
+
+std::string shownName(std::string_view name) {
+  if (shownAsIs(name)) return std::string(name);
+
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(name.size() + 8);
+  for (std::size_t at = 0; at < name.size();) {
+    const std::size_t start = at;
+    if (nextCodePoint(name, at) == kNotUtf8) {
+      const auto byte = static_cast<unsigned char>(name[start]);
+      shown.append(kEscape).append(1, kHex[byte >> 4]).append(1, kHex[byte & 0x0F]);
+    } else if (name[start] == '\\') {
+      shown.append("\\\\");
+    } else {
+      shown.append(name.substr(start, at - start));
+    }
+  }
+  return shown;
 }
 
 bool isPlainName(std::string_view name) {

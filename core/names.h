@@ -88,8 +88,18 @@ std::string undoFileDir(std::string_view undoFile, std::string_view firstLine);
 std::string showpathCaption(std::string_view path);
 
 // The undo file's name from the path chosen in the Save dialog: the file-name part
-// upper-cased, ".und" appended unless it already ends in ".UND".
+// upper-cased, every letter by its simple Unicode mapping (upperCase()), ".und" appended
+// unless it then ends in ".UND".
 std::string undoFileName(std::string_view chosen);
+
+// A name as the lists show it, always UTF-8 and like no other name on screen: as it is,
+// unless it holds a byte that is not UTF-8 or the two characters "\x". In such a name each
+// byte that is not UTF-8 shows as "\x" and two hex digits, so caf\xE9.jpg and caf\xEB.jpg
+// differ where both would otherwise show a replacement character, and each backslash shows
+// doubled, so a name that holds the characters "\xE9" is not taken for one holding that byte.
+std::string shownName(std::string_view name);
+// Whether shownName() shows `name` as it is.
+bool shownAsIs(std::string_view name);
 
 // A name that can be renamed inside a directory: not empty, ".", "..", no "/" and no NUL.
 bool isPlainName(std::string_view name);

@@ -12,6 +12,7 @@
 #include "names.h"
 #include "shownamesform.h"
 #include "texts.h"
+#include "utf8.h"
 
 using namespace quorbix;
 using quorbix::fuzz::check;
@@ -64,6 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string extPart = extensionPart(ext);
   std::string made;
   for (const std::string& name : pool) {
+    // As the lists show it: UTF-8 throughout, and the name itself whenever that is shown.
+    const std::string shown = shownName(name);
+    for (std::size_t at = 0; at < shown.size();) {
+      check(nextCodePoint(shown, at) != kNotUtf8, "a shown name is not UTF-8");
+    }
+    check(shownAsIs(name) == (shown == name), "shownAsIs does not tell a name shown as it is");
+    check(shown.size() >= name.size(), "a shown name lost bytes");
     NameParts parts = splitName(name, extPart);
     check(parts.base.find('.') == std::string::npos, "base part holds a \".\"");
     check(name.rfind(parts.base, 0) == 0, "base part is not the start of the name");

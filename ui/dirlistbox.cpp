@@ -79,7 +79,7 @@ void DirListBox::fill() {
   for (const std::string& dir : chain) {
     const std::string name = dir == "/" ? "/" : dir.substr(dir.rfind('/') + 1);
     auto* item =
-        new QListWidgetItem(open, QString(depth * 2, QChar(' ')) + quorbix::ui::toQt(name));
+        new QListWidgetItem(open, QString(depth * 2, QChar(' ')) + quorbix::ui::nameText(name));
     item->setData(kPathRole, toBytes(dir));
     addItem(item);
     current = item;
@@ -87,7 +87,7 @@ void DirListBox::fill() {
   }
   for (const std::string& name : subdirs) {
     auto* item =
-        new QListWidgetItem(closed, QString(depth * 2, QChar(' ')) + quorbix::ui::toQt(name));
+        new QListWidgetItem(closed, QString(depth * 2, QChar(' ')) + quorbix::ui::nameText(name));
     item->setData(kPathRole, toBytes(join(path_, name)));
     addItem(item);
   }

@@ -72,7 +72,7 @@ void FileListBox::refresh() {
   }
   QStringList shown;
   shown.reserve(static_cast<qsizetype>(names_.size()));
-  for (const std::string& name : names_) shown.append(quorbix::ui::toQt(name));
+  for (const std::string& name : names_) shown.append(quorbix::ui::nameText(name));
 
   // One batch insert: the model announces all rows at once and the view lays them out once.
   setUpdatesEnabled(false);

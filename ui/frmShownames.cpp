@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 #include "dialogbuttons.h"
 #include "dirlist.h"
 #include "guarded.h"
 #include "listmarks.h"
 #include "qtext.h"
+#include "texts.h"
 #include "twips.h"
 #include "wrapbutton.h"
 
@@ -154,10 +156,18 @@ void frmShownames::showEntries(std::vector<std::string> entries) {
   entries_ = std::move(entries);
   QStringList shown;
   shown.reserve(static_cast<qsizetype>(entries_.size()));
-  for (const std::string& entry : entries_) shown.append(quorbix::ui::toQt(entry));
+  // Screen readers get the entries without the marks that order right-to-left names.
+  std::vector<std::pair<int, QString>> plain;
+  for (const std::string& entry : entries_) {
+    quorbix::ui::EntryText text = quorbix::ui::entryText(entry, quorbix::text::kRenamePrefix);
+    if (!text.plain.isEmpty())
+      plain.emplace_back(static_cast<int>(shown.size()), std::move(text.plain));
+    shown.append(std::move(text.shown));
+  }
   List1->setUpdatesEnabled(false);
   List1->clear();
   List1->addItems(shown);
+  for (const auto& [row, text] : plain) List1->item(row)->setData(Qt::AccessibleTextRole, text);
   quorbix::ui::tipNewEntries(List1, shown);
   List1->setUpdatesEnabled(true);
 }

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
+#include <utility>
 
 #include "dialogbuttons.h"
 #include "guarded.h"
@@ -103,9 +104,19 @@ void frmUnname::addItems(const std::vector<std::string>& items,
                          const std::vector<std::string>& reasons) {
   QStringList shown;
   shown.reserve(static_cast<qsizetype>(items.size()));
-  for (const std::string& item : items) shown.append(quorbix::ui::toQt(item));
+  // Screen readers get the entries without the marks that order right-to-left names.
+  std::vector<std::pair<int, QString>> plain;
+  for (const std::string& item : items) {
+    quorbix::ui::EntryText text = quorbix::ui::entryText(item);
+    if (!text.plain.isEmpty())
+      plain.emplace_back(static_cast<int>(shown.size()), std::move(text.plain));
+    shown.append(std::move(text.shown));
+  }
   const int first = List1->count();
   List1->addItems(shown);
+  for (const auto& [row, text] : plain) {
+    List1->item(first + row)->setData(Qt::AccessibleTextRole, text);
+  }
   // Each failure of the batch just run says why it failed; lines of earlier runs cannot.
   for (std::size_t i = 0; i < items.size() && i < reasons.size(); ++i) {
     if (!reasons[i].empty()) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "workedexamples.h"
 
 namespace quorbix {
@@ -251,15 +254,30 @@ TEST(ShowpathCaption, SplitsLongPathsAfterTwentyCharacters) {
 
 TEST(UndoFileName, UpperCasesTheFileNamePartOnly) {
   struct Row {
-    const char* chosen;
-    const char* name;
+    std::string chosen;
+    std::string name;
   } rows[] = {
       {"/tmp/batch", "/tmp/BATCH.und"},
       {"/tmp/batch.und", "/tmp/BATCH.UND"},
       {"/tmp/batch.Und", "/tmp/BATCH.UND"},
       {"/tmp/batch.txt", "/tmp/BATCH.TXT.und"},
       {"/home/Ann/Photos/trip", "/home/Ann/Photos/TRIP.und"},
-      {"/tmp/ümlaut", "/tmp/üMLAUT.und"},
+      // Every letter by its simple upper-case mapping, whatever the user's locale; the
+      // folder keeps its case.
+      {"/tmp/ümlaut", "/tmp/ÜMLAUT.und"},
+      {"/home/été/été", "/home/été/ÉTÉ.und"},
+      {"/tmp/été.und", "/tmp/ÉTÉ.UND"},
+      {"/tmp/ÿ.Ünd", "/tmp/Ÿ.ÜND.und"},
+      // ß has no one-letter upper case: it stays, as it does where a directory folds case.
+      {"/tmp/straße", "/tmp/STRAßE.und"},
+      {"/tmp/άλφα ς", "/tmp/ΆΛΦΑ Σ.und"},
+      {"/tmp/ǆemal", "/tmp/ǄEMAL.und"},
+      {"/tmp/𐐨", "/tmp/𐐀.und"},        // beyond the Basic Multilingual Plane
+      {"/tmp/שלום", "/tmp/שלום.und"},  // no letter case
+      // Bytes that are not UTF-8 stay as they are, the letters around them upper-cased.
+      {"/tmp/caf\xE9", "/tmp/CAF\xE9.und"},
+      {"/tmp/caf\xC3", "/tmp/CAF\xC3.und"},
+      {"/tmp/\xE9t\xE9.und", "/tmp/\xE9T\xE9.UND"},
       // A name without a folder: the whole name is the file's part.
       {"batch", "BATCH.und"},
       {"b", "B.und"},
@@ -269,6 +287,40 @@ TEST(UndoFileName, UpperCasesTheFileNamePartOnly) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.chosen);
     EXPECT_EQ(undoFileName(row.chosen), row.name);
+  }
+}
+
+TEST(ShownName, BytesThatAreNotUtf8AsEscapesAndNoTwoNamesAlike) {
+  struct Row {
+    const char* why;
+    std::string name;
+    std::string shown;
+  } rows[] = {
+      {"plain", "photo.jpg", "photo.jpg"},
+      {"UTF-8 letters", "café.jpg", "café.jpg"},
+      {"right to left", "שלום.txt", "שלום.txt"},
+      {"backslashes alone", R"(C:\Users\a.txt)", R"(C:\Users\a.txt)"},
+      {"Latin-1 é", "caf\xE9.jpg", R"(caf\xE9.jpg)"},
+      {"Latin-1 ë", "caf\xEB.jpg", R"(caf\xEB.jpg)"},
+      {"sequence cut short at the end", "caf\xC3", R"(caf\xC3)"},
+      {"too long for its value", "\xC0\xAF.txt", R"(\xC0\xAF.txt)"},
+      {"surrogate", "\xED\xA0\x80.txt", R"(\xED\xA0\x80.txt)"},
+      {"beyond Unicode", "\xF4\x90\x80\x80", R"(\xF4\x90\x80\x80)"},
+      {"UTF-8 kept beside an escape", "\xFF\u00E9", R"(\xFFé)"},
+      // A name that spells an escape is shown with its backslash doubled, so it is not taken
+      // for the name holding that byte; likewise every backslash of an escaped name.
+      {"the characters of an escape", R"(caf\xE9.jpg)", R"(caf\\xE9.jpg)"},
+      {"a backslash beside a byte", "a\\b\xE9", R"(a\\b\xE9)"},
+      {"a backslash before a byte", "\\\xE9", R"(\\\xE9)"},
+      {"a backslash before the characters", R"(\\xE9)", R"(\\\\xE9)"},
+  };
+  std::set<std::string> seen;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    const std::string shown = shownName(row.name);
+    EXPECT_EQ(shown, row.shown);
+    EXPECT_EQ(shownAsIs(row.name), row.shown == row.name);
+    EXPECT_TRUE(seen.insert(shown).second) << "another name shows as " << shown;
   }
 }
 

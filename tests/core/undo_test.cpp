@@ -383,6 +383,10 @@ TEST_F(Undo, SaveUndoAsksBeforeReplacingANameTheDialogDidNotAskAbout) {
       {".und added to a taken name, No", "B2.TXT", "B2.TXT.und", true, Answer::No, false},
       {"upper-cased name free", "free", "FREE.und", false, std::nullopt, true},
       {"the very name the dialog asked about", "SAME.UND", "SAME.UND", true, std::nullopt, true},
+      {"letters beyond ASCII upper-cased, taken, No", "été.und", "ÉTÉ.UND", true, Answer::No,
+       false},
+      {"letters beyond ASCII upper-cased, free", "ñu", "ÑU.und", false, std::nullopt, true},
+      {"no letter to upper-case", "שלום.UND", "שלום.UND", true, std::nullopt, true},
   };
   int n = 0;
   for (const auto& row : rows) {
