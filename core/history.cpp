@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "namecase.h"
 #include "names.h"
 #include "texts.h"
 
@@ -27,9 +28,17 @@ std::string historyDir(std::string_view stateBase) {
 std::string historyLabel(std::string_view batchDir) {
   while (!batchDir.empty() && batchDir.back() == '/') batchDir.remove_suffix(1);
   if (batchDir.empty()) return std::string(text::kHistoryRoot);
-  std::string label(batchDir.substr(batchDir.find_last_of('/') + 1));
-  for (char& c : label) {
-    if (unfitForFat(static_cast<unsigned char>(c))) c = '_';
+  const std::string_view last = batchDir.substr(batchDir.find_last_of('/') + 1);
+  std::string label;
+  label.reserve(last.size());
+  for (std::size_t at = 0; at < last.size();) {
+    const std::size_t start = at;
+    const char32_t cp = nextCodePoint(last, at);
+    if (cp == kNotUtf8 || (cp < 0x80 && unfitForFat(static_cast<unsigned char>(cp)))) {
+      label += '_';
+    } else {
+      label.append(last.substr(start, at - start));
+    }
   }
   if (label.size() > kLabelMax) {
     std::size_t cut = kLabelMax;

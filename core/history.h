@@ -20,7 +20,9 @@ std::string historyDir(std::string_view stateBase);
 
 // The batch directory's last component, made fit for a file name that survives a copy to
 // FAT: no control characters or \ / : * ? " < > |, no dots or blanks at the end, at most
-// 100 bytes (cut between UTF-8 characters); "/" itself is "root".
+// 100 bytes (cut between UTF-8 characters); "/" itself is "root". A byte that is not UTF-8
+// becomes "_" too, so the file dialog, which shows names as UTF-8, can list and open the
+// file; the directory's own bytes stay exact in the file's first line.
 std::string historyLabel(std::string_view batchDir);
 
 // "YYYY-MM-DD HH.MM.SS LABEL.und" for the local time `started`; copy 2 and on put " 2", " 3",

@@ -9,13 +9,6 @@
 
 namespace quorbix {
 
-namespace {
-
-constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-// The code point of the UTF-8 sequence at `at`, which is moved past it; an invalid byte, a
-// sequence cut short, one too long for its value or a surrogate is kInvalid and moves by
-// one byte, so that each such byte stands for itself.
 char32_t nextCodePoint(std::string_view s, std::size_t& at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char lead = byte(at);
@@ -41,22 +34,24 @@ char32_t nextCodePoint(std::string_view s, std::size_t& at) {
     if (lead == 0xF4) high = 0x8F;
   } else {
     ++at;
-    return kInvalid;
+    return kNotUtf8;
   }
   if (at + length > s.size() || byte(at + 1) < low || byte(at + 1) > high) {
     ++at;
-    return kInvalid;
+    return kNotUtf8;
   }
   for (std::size_t i = 1; i < length; ++i) {
     if ((byte(at + i) & 0xC0) != 0x80) {
       ++at;
-      return kInvalid;
+      return kNotUtf8;
     }
     cp = (cp << 6) | (byte(at + i) & 0x3F);
   }
   at += length;
   return cp;
 }
+
+namespace {
 
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -99,7 +94,7 @@ std::string foldCase(std::string_view name, CaseFold fold) {
   for (std::size_t at = 0; at < name.size();) {
     const std::size_t start = at;
     char32_t cp = nextCodePoint(name, at);
-    if (cp == kInvalid) {
+    if (cp == kNotUtf8) {
       folded += name[start];
       continue;
     }
@@ -115,7 +110,7 @@ std::size_t utf16Units(std::string_view name) {
   std::size_t units = 0;
   for (std::size_t at = 0; at < name.size();) {
     const char32_t cp = nextCodePoint(name, at);
-    units += cp != kInvalid && cp > 0xFFFF ? 2 : 1;
+    units += cp != kNotUtf8 && cp > 0xFFFF ? 2 : 1;
   }
   return units;
 }

@@ -40,6 +40,13 @@ std::size_t utf16Units(std::string_view name);
 
 bool isAscii(std::string_view s);
 
+// What nextCodePoint gives for a byte that does not begin a UTF-8 sequence.
+inline constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+// The code point of the UTF-8 sequence at `at`, which is moved past it; an invalid byte, a
+// sequence cut short, one too long for its value or a surrogate is kNotUtf8 and moves by
+// one byte, so that each such byte stands for itself.
+char32_t nextCodePoint(std::string_view s, std::size_t& at);
+
 // The entries of a batch split into their names, with each name's key: the name itself where
 // the directory tells case apart (a view, no copy), its folded form where it does not. Two
 // names are the same file's exactly when their keys are equal.

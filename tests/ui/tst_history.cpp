@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The undo history through the real windows: a batch in a folder whose name is not UTF-8 is
+// chosen in Undo Previous's own dialog and undone.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frmMain.h"
+#include "history.h"
+#include "testfiles.h"
+#include "uitest.h"
+
+using quorbix::ui::frmMain;
+using quorbix::uitest::ModalAnswers;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Removes a folder of files whose name Qt cannot spell, and so QTemporaryDir cannot remove.
+struct RemovedAtEnd {
+  std::string dir;
+  ~RemovedAtEnd() {
+    for (const std::string& name : quorbix::test::listDir(dir))
+      ::unlink((dir + "/" + name).c_str());
+    ::rmdir(dir.c_str());
+  }
+};
+
+}  // namespace
+
+class TestHistory : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void undoPreviousChoosesTheBatchOfAFolderNotUtf8();
+
+ private:
+  void startProgram(const frmMain::StartUp& start);
+  void click(QWidget* parent, const char* button);
+  QWidget* window(const char* name) const;
+
+  std::unique_ptr<QTemporaryDir> home_;
+  std::unique_ptr<QTemporaryDir> work_;
+  std::string historyDir_;
+  std::unique_ptr<frmMain> main_;
+  std::unique_ptr<ModalAnswers> answers_;
+};
+
+void TestHistory::init() {
+  home_ = std::make_unique<QTemporaryDir>();
+  work_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(home_->isValid() && work_->isValid());
+  // The working files live in the start-up directory.
+  QVERIFY(QDir::setCurrent(home_->path()));
+  historyDir_ = bytes(work_->path()) + "/history";
+  answers_ = std::make_unique<ModalAnswers>();
+}
+
+void TestHistory::cleanup() {
+  QVERIFY2(answers_->done(), "a modal window that was to be answered never showed");
+  main_.reset();
+  answers_.reset();
+  QDir::setCurrent(QDir::tempPath());
+  work_.reset();
+  home_.reset();
+}
+
+void TestHistory::startProgram(const frmMain::StartUp& start) {
+  main_ = std::make_unique<frmMain>(start);
+  main_->core().setHistoryDir(historyDir_);
+  main_->show();
+}
+
+void TestHistory::click(QWidget* parent, const char* button) {
+  auto* b = parent->findChild<QPushButton*>(QString::fromLatin1(button));
+  QVERIFY2(b != nullptr, button);
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QWidget* TestHistory::window(const char* name) const {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
+  }
+  return nullptr;
+}
+
+// The folder "café" in Latin-1: its name is not UTF-8. Its batch's file in the history is
+// listed by the dialog, chosen there as a user clicks it, and undoes the batch.
+void TestHistory::undoPreviousChoosesTheBatchOfAFolderNotUtf8() {
+  const std::string folder = bytes(work_->path()) + "/caf\xe9";
+  QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
+  // The history too, should it hold a file named with the folder's bytes.
+  const RemovedAtEnd removed[] = {{folder}, {historyDir_}};
+  for (const char* name : {"a.txt", "b.txt"}) quorbix::test::writeFile(folder + "/" + name, name);
+  startProgram({folder, {}, 0, {}});
+  QCOMPARE(main_->dirPath(), folder);
+  main_->findChild<QListWidget*>("File1")->selectAll();
+  QTest::keyClicks(main_->findChild<QLineEdit*>("txtName"), "n#");
+  click(main_.get(), "cmdRename");
+  click(window("frmShownames"), "cmdOk");
+  QCOMPARE(quorbix::test::listDir(folder), (Lines{"n1.txt", "n2.txt"}));
+  const Lines kept = quorbix::test::listDir(historyDir_);
+  QCOMPARE(kept.size(), std::size_t{1});
+  QVERIFY2(kept[0].ends_with(" caf_.und"), kept[0].c_str());
+
+  main_->setDirPath(bytes(home_->path()));
+  QString listed;
+  answers_->then([&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    QVERIFY2(dialog != nullptr, "the file dialog was expected");
+    dialog->setDirectory(QFile::decodeName(QByteArray::fromStdString(historyDir_)));
+    auto* view = dialog->findChild<QListView*>("listView");
+    QVERIFY(view != nullptr);
+    // The dialog reads its folder in the background.
+    const bool read =
+        QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; });
+    const QModelIndex entry = view->model()->index(0, 0, view->rootIndex());
+    listed = entry.data().toString();
+    if (!read) {
+      dialog->reject();
+      QFAIL("the dialog lists nothing in the history");
+    }
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+    const QStringList chosen = dialog->selectedFiles();
+    if (chosen.size() != 1 || !QFileInfo::exists(chosen.first())) {
+      dialog->reject();
+      QFAIL(qPrintable("the entry chosen is no file: " + chosen.join(", ")));
+    }
+    dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open)->click();
+  });
+  answers_->press(QMessageBox::Yes);
+  click(main_.get(), "cmdundoprev");
+  QCOMPARE(listed, QString::fromStdString(kept[0]));
+  QCOMPARE(answers_->seen().size(), 2);  // the Open dialog, then UNDO's question
+  QCOMPARE(answers_->seen()[1].title, QStringLiteral("UNDO LAST"));
+  QCOMPARE(main_->dirPath(), folder);
+  click(window("frmShownames"), "cmdOk");
+  QCOMPARE(quorbix::test::listDir(folder), (Lines{"a.txt", "b.txt"}));
+  QCOMPARE(quorbix::test::readFile(folder + "/a.txt"), std::string("a.txt"));
+}
+
+QTEST_MAIN(TestHistory)
+#include "tst_history.moc"
