@@ -60,14 +60,22 @@ class Journal {
   [[nodiscard]] virtual int sync() = 0;
 };
 
+// How a batch ended, for its undo file in the history.
+enum class HistoryEnd {
+  kNothingRenamed,  // the file is removed: there is nothing to undo
+  kStopped,         // the batch stopped before its end: the file keeps its interrupted name
+  kDone,            // the batch ran to its end: the file takes its final name
+};
+
 // A batch's undo file in the undo history, written ahead like the journal. It is made under a
 // name that says the batch was interrupted; finish() gives it its final name when the batch
 // ends, so a file still under that name is a batch that never ended.
 class HistoryFile : public Journal {
  public:
-  // With `keep`, the file takes its final name; without (the batch renamed nothing), it is
-  // removed. 0 or an errno.
-  [[nodiscard]] virtual int finish(bool keep) = 0;
+  // Ends the file as `end` says. A file kept makes the history give up its oldest files beyond
+  // what it keeps (one that cannot be deleted stays, which harms nothing). 0 or an errno of
+  // this file's own removal or naming.
+  [[nodiscard]] virtual int finish(HistoryEnd end) = 0;
   // Where the file is now, for messages.
   virtual std::string path() const = 0;
 };
@@ -113,8 +121,8 @@ class FileOps {
   virtual std::unique_ptr<Journal> openJournal(std::string_view name) = 0;
 
   // Starts the history's undo file of a batch in `batchDir`, begun at `started`, in the
-  // folder `dir` (made as needed, mode 0700): deletes the oldest files beyond what the history
-  // keeps, then creates the file with the directory line. Throws FileError.
+  // folder `dir` (made as needed, mode 0700): creates the file with the directory line.
+  // Throws FileError.
   virtual std::unique_ptr<HistoryFile> openHistory(const std::string& dir,
                                                    const std::string& batchDir,
                                                    std::time_t started) = 0;

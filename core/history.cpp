@@ -13,10 +13,18 @@ namespace quorbix {
 namespace {
 
 constexpr std::size_t kLabelMax = 100;
+// "YYYY-MM-DD HH.MM.SS " before the label.
+constexpr std::string_view kStampShape = "dddd-dd-dd dd.dd.dd ";
 
 bool unfitForFat(unsigned char c) {
   return c < 0x20 || c == 0x7f ||
          std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool stripSuffix(std::string_view& s, std::string_view suffix) {
+  if (!s.ends_with(suffix)) return false;
+  s.remove_suffix(suffix.size());
+  return true;
 }
 
 }  // namespace
@@ -66,9 +74,40 @@ std::string historyFileName(const std::tm& started, std::string_view label, int 
   return name;
 }
 
+std::optional<HistoryKind> historyKind(std::string_view name) {
+  if (name.size() < kStampShape.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kStampShape.size(); ++i) {
+    const bool digit = name[i] >= '0' && name[i] <= '9';
+    if (kStampShape[i] == 'd' ? !digit : name[i] != kStampShape[i]) return std::nullopt;
+  }
+  std::string_view rest = name.substr(kStampShape.size());
+  if (!stripSuffix(rest, text::kUndExtLower)) return std::nullopt;
+  HistoryKind kind = HistoryKind::kFinished;
+  if (stripSuffix(rest, text::kHistoryInterrupted)) {
+    kind = HistoryKind::kInterrupted;
+  } else if (stripSuffix(rest, text::kHistoryOffered)) {
+    kind = HistoryKind::kOffered;
+  }
+  // What is left is a label as historyLabel makes it, with or without a copy number: never
+  // empty, no character FAT refuses, no dot or blank at the end. Its bytes need not be UTF-8,
+  // as they were not before labels were made so.
+  if (rest.empty() || rest.back() == '.' || rest.back() == ' ') return std::nullopt;
+  for (char c : rest) {
+    if (unfitForFat(static_cast<unsigned char>(c))) return std::nullopt;
+  }
+  return kind;
+}
+
+std::string offeredHistoryName(std::string_view interruptedName) {
+  std::string_view base = interruptedName;
+  stripSuffix(base, text::kUndExtLower);
+  stripSuffix(base, text::kHistoryInterrupted);
+  return joined({base, text::kHistoryOffered, text::kUndExtLower});
+}
+
 std::vector<std::string> historyToPrune(std::vector<HistoryEntry> entries, std::size_t kept) {
   std::vector<std::string> prune;
-  // Room for the file the new batch adds.
+  // The file the batch has added is one of those kept.
   const std::size_t keep = kept == 0 ? 0 : kept - 1;
   if (entries.size() <= keep) return prune;
   std::sort(entries.begin(), entries.end(), [](const HistoryEntry& a, const HistoryEntry& b) {

@@ -21,23 +21,20 @@ namespace {
 
 constexpr int kMaxCopies = 10000;
 
-bool endsWith(std::string_view s, std::string_view end) {
-  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
-
 bool taken(int dirfd, const std::string& name) {
   struct stat st;
   return ::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
-// Deletes the oldest undo files so the new one keeps the history within its size. A file that
+// Deletes the history's oldest own files, all but `added`, the one this batch has added, so
+// the history keeps to its size; files of other names are the user's and stay. A file that
 // cannot be deleted stays; the history is then a little longer, which harms nothing.
-void prune(int dirfd) {
+void prune(int dirfd, const std::string& added) {
   std::vector<std::string> names;
   if (readDirNames(dirfd, names) != 0) return;
   std::vector<HistoryEntry> entries;
   for (std::string& name : names) {
-    if (!endsWith(name, text::kUndExtLower)) continue;
+    if (name == added || !historyKind(name)) continue;
     struct stat st;
     if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
       continue;
@@ -65,10 +62,23 @@ class PosixHistoryFile : public HistoryFile {
   int dropLast() override { return journal_->dropLast(); }
   int sync() override { return journal_->sync(); }
 
-  int finish(bool keep) override {
-    if (!keep) return ::unlinkat(dirfd_, name_.c_str(), 0) == 0 ? 0 : errno;
-    // Another program's batch of the same second and folder may have taken the final name
-    // meanwhile: the next free copy number is taken instead, and nothing is replaced.
+  int finish(HistoryEnd end) override {
+    if (end == HistoryEnd::kNothingRenamed) {
+      return ::unlinkat(dirfd_, name_.c_str(), 0) == 0 ? 0 : errno;
+    }
+    if (end == HistoryEnd::kDone) {
+      if (int e = takeFinalName()) return e;
+    }
+    prune(dirfd_, name_);
+    return 0;
+  }
+
+  std::string path() const override { return dir_ + "/" + name_; }
+
+ private:
+  // Another program's batch of the same second and folder may have taken the final name
+  // meanwhile: the next free copy number is taken instead, and nothing is replaced.
+  int takeFinalName() {
     for (int copy = copy_; copy < kMaxCopies; ++copy) {
       std::string final = historyFileName(started_, label_, copy, false);
       int e = renameNoReplace(dirfd_, name_, final);
@@ -80,9 +90,6 @@ class PosixHistoryFile : public HistoryFile {
     return EEXIST;
   }
 
-  std::string path() const override { return dir_ + "/" + name_; }
-
- private:
   int dirfd_;
   std::string dir_;
   std::tm started_;
@@ -104,7 +111,6 @@ std::unique_ptr<HistoryFile> PosixFileOps::openHistory(const std::string& dir,
   // A symbolic link in the history's place is not followed: the history is the user's own.
   int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dirfd < 0) throw FileError(text::kOpOpeningFolder, dir, errno);
-  prune(dirfd);
 
   std::tm local{};
   ::localtime_r(&started, &local);
@@ -125,7 +131,7 @@ std::unique_ptr<HistoryFile> PosixFileOps::openHistory(const std::string& dir,
       // Should even the removal fail, an empty file harms nothing: the failure to write is
       // what the user hears of.
       std::string where = file->path();
-      (void)file->finish(false);
+      (void)file->finish(HistoryEnd::kNothingRenamed);
       throw FileError(text::kOpWriting, where, e);
     }
     return file;

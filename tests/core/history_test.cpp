@@ -161,9 +161,9 @@ class HistoryFileOps : public PosixFileOps {
       }
       int dropLast() override { return real->dropLast(); }
       int sync() override { return real->sync(); }
-      int finish(bool keep) override {
+      int finish(HistoryEnd end) override {
         if (ops->beforeFinish) ops->beforeFinish();
-        return real->finish(keep);
+        return real->finish(end);
       }
       std::string path() const override { return real->path(); }
     };
