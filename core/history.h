@@ -2,9 +2,9 @@
 // The undo history: every batch that renames a file leaves an undo file, in the same form as
 // one saved with Save Undo, in a folder of the user's state directory. The file is written
 // ahead like "undolist", under a name that says the batch was interrupted, and gets its final
-// name when the batch ends; so after a crash the user finds the cut-off batch by its name. The
-// folder may hold the user's own files too: the history knows its files by the names it gives
-// them, and touches no other.
+// name when the batch ends; so after a crash the user finds the cut-off batch by its name, and
+// the next start offers it back. The folder may hold the user's own files too: the history
+// knows its files by the names it gives them, and touches no other.
 #pragma once
 
 #include <ctime>

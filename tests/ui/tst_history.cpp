@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The undo history through the real windows: a batch in a folder whose name is not UTF-8 is
-// chosen in Undo Previous's own dialog and undone.
+// chosen in Undo Previous's own dialog and undone; the question at start about a batch that
+// never ended, in its message box, and Yes through the confirmation window.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +54,8 @@ class TestHistory : public QObject {
   void cleanup();
 
   void undoPreviousChoosesTheBatchOfAFolderNotUtf8();
+  void questionAtStartThenYesTakesTheBatchBack();
+  void noQuestionWithoutAHome();
 
  private:
   void startProgram(const frmMain::StartUp& start);
@@ -156,6 +160,59 @@ void TestHistory::undoPreviousChoosesTheBatchOfAFolderNotUtf8() {
   click(window("frmShownames"), "cmdOk");
   QCOMPARE(quorbix::test::listDir(folder), (Lines{"a.txt", "b.txt"}));
   QCOMPARE(quorbix::test::readFile(folder + "/a.txt"), std::string("a.txt"));
+}
+
+// A batch killed after two renames, found at the next start: the question names its folder and
+// its renames, line by line; Yes opens SHOW NAMES with its undo, and OK takes it back. The
+// start after that asks nothing.
+void TestHistory::questionAtStartThenYesTakesTheBatchBack() {
+  const std::string folder = bytes(work_->path()) + "/Photos";
+  QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
+  QCOMPARE(::mkdir(historyDir_.c_str(), 0700), 0);
+  for (const char* name : {"pic1.jpg", "pic2.jpg", "c.jpg"}) {
+    quorbix::test::writeFile(folder + "/" + name, name);
+  }
+  quorbix::test::writeFile(
+      historyDir_ + "/2024-05-01 14.03.22 Photos (interrupted).und",
+      quorbix::test::crlf({folder + "/", "pic1.jpg > a.jpg", "pic2.jpg > b.jpg"}));
+
+  const std::string start = bytes(work_->path());
+  startProgram({start, {}, 0, {}});
+  answers_->press(QMessageBox::Yes);
+  main_->offerInterruptedBatch();
+  QCOMPARE(answers_->seen().size(), 1);
+  QCOMPARE(answers_->seen()[0].title, QStringLiteral("QUORBIX"));
+  QCOMPARE(answers_->seen()[0].text,
+           "A batch in " + QString::fromStdString(folder) +
+               "/ was interrupted after 2 renames.\n"
+               "Do you want to take it back now ?\n"
+               "No keeps it in the undo history, where Undo Previous finds it.");
+  QWidget* confirm = window("frmShownames");
+  QVERIFY(confirm != nullptr);
+  QCOMPARE(quorbix::uitest::listTexts(confirm->findChild<QListWidget*>("List1")),
+           (QStringList{"Rename pic1.jpg > a.jpg", "Rename pic2.jpg > b.jpg"}));
+  QCOMPARE(main_->dirPath(), folder);
+  click(confirm, "cmdOk");
+  QCOMPARE(quorbix::test::listDir(folder), (Lines{"a.jpg", "b.jpg", "c.jpg"}));
+  QVERIFY(!main_->findChild<QPushButton*>("cmdUndo")->isVisible());
+
+  main_.reset();
+  startProgram({start, {}, 0, {}});
+  main_->offerInterruptedBatch();  // a box here would fail the test as unexpected
+  QCOMPARE(answers_->seen().size(), 1);
+}
+
+// Without a home for its working files the program could not take a batch back: it asks
+// nothing, and the batch waits in the history.
+void TestHistory::noQuestionWithoutAHome() {
+  QCOMPARE(::mkdir(historyDir_.c_str(), 0700), 0);
+  const std::string name = "2024-05-01 14.03.22 Photos (interrupted).und";
+  quorbix::test::writeFile(historyDir_ + "/" + name,
+                           quorbix::test::crlf({bytes(work_->path()) + "/", "a > b"}));
+  startProgram({bytes(work_->path()), bytes(home_->path()) + "/gone", EACCES, {}});
+  main_->offerInterruptedBatch();
+  QCOMPARE(answers_->seen().size(), 0);
+  QCOMPARE(quorbix::test::listDir(historyDir_), Lines{name});
 }
 
 QTEST_MAIN(TestHistory)
