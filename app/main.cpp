@@ -102,6 +102,7 @@ int run(int argc, char* argv[]) {
     main.messageBox(home.problem(), std::string(quorbix::text::kTitleOops), quorbix::Buttons::Ok);
   }
   main.tellUnselectedFiles();
+  main.offerInterruptedBatch();
   return QApplication::exec();
 }
 

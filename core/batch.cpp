@@ -39,8 +39,11 @@ class HistoryWriter {
       if (int e = file_->sync()) abandon(FileError(text::kOpWriting, file_->path(), e));
     }
     // A stopped batch keeps its interrupted name, unless it renamed nothing.
-    if (file_ && (!stopped || !renamedAny)) {
-      if (int e = file_->finish(renamedAny)) {
+    if (file_) {
+      const HistoryEnd end = !renamedAny ? HistoryEnd::kNothingRenamed
+                             : stopped   ? HistoryEnd::kStopped
+                                         : HistoryEnd::kDone;
+      if (int e = file_->finish(end)) {
         if (renamedAny) abandon(FileError(text::kOpNaming, file_->path(), e));
       }
     }
@@ -64,7 +67,7 @@ class HistoryWriter {
   // the user told why.
   void abandon(const FileError& e) {
     problem_ = e.what();
-    (void)file_->finish(false);
+    (void)file_->finish(HistoryEnd::kNothingRenamed);
     file_.reset();
   }
 

@@ -60,14 +60,24 @@ class Journal {
   [[nodiscard]] virtual int sync() = 0;
 };
 
+// How a batch ended, for its undo file in the history.
+enum class HistoryEnd {
+  kNothingRenamed,  // the file is removed: there is nothing to undo
+  kStopped,         // the batch stopped before its end: the file keeps its interrupted name
+  kDone,            // the batch ran to its end: the file takes its final name
+};
+
 // A batch's undo file in the undo history, written ahead like the journal. It is made under a
 // name that says the batch was interrupted; finish() gives it its final name when the batch
-// ends, so a file still under that name is a batch that never ended.
+// ends, so a file still under that name is a batch that never ended. While it is open the file
+// holds a lock, which the system drops when the program ends in any way: so a start tells a
+// batch running in another window from one that will never end.
 class HistoryFile : public Journal {
  public:
-  // With `keep`, the file takes its final name; without (the batch renamed nothing), it is
-  // removed. 0 or an errno.
-  [[nodiscard]] virtual int finish(bool keep) = 0;
+  // Ends the file as `end` says. A file kept makes the history give up its oldest files beyond
+  // what it keeps (one that cannot be deleted stays, which harms nothing). 0 or an errno of
+  // this file's own removal or naming.
+  [[nodiscard]] virtual int finish(HistoryEnd end) = 0;
   // Where the file is now, for messages.
   virtual std::string path() const = 0;
 };
@@ -113,11 +123,21 @@ class FileOps {
   virtual std::unique_ptr<Journal> openJournal(std::string_view name) = 0;
 
   // Starts the history's undo file of a batch in `batchDir`, begun at `started`, in the
-  // folder `dir` (made as needed, mode 0700): deletes the oldest files beyond what the history
-  // keeps, then creates the file with the directory line. Throws FileError.
+  // folder `dir` (made as needed, mode 0700): creates the file, locked, with the directory
+  // line. Throws FileError.
   virtual std::unique_ptr<HistoryFile> openHistory(const std::string& dir,
                                                    const std::string& batchDir,
                                                    std::time_t started) = 0;
+  // The undo files in the history folder `dir` of batches that never ended and have not been
+  // offered back yet, as full paths, newest first (by time of change). Only files whose lock
+  // is free are among them, so a batch running in another window is not. A folder that is
+  // missing or cannot be read holds none.
+  virtual std::vector<std::string> interruptedHistory(const std::string& dir) = 0;
+  // Gives the interrupted undo file `path` of the history its offered name, taking its lock
+  // first, so that no later start offers it again; `offered` is then its path. 0 or an errno:
+  // EWOULDBLOCK when a running batch holds it, ENOENT when it is gone (another window has
+  // just offered it).
+  [[nodiscard]] virtual int markOffered(const std::string& path, std::string& offered) = 0;
 
   // Writes `lines`, each with its CR LF, as the whole of the file `path`: into a new file of
   // its folder, made durable, which then takes the place of `path` in one rename. So `path`

@@ -23,6 +23,12 @@ class HomelessFileOps : public FileOps {
                                            std::time_t started) override {
     return files_.openHistory(dir, batchDir, started);
   }
+  std::vector<std::string> interruptedHistory(const std::string& dir) override {
+    return files_.interruptedHistory(dir);
+  }
+  int markOffered(const std::string& path, std::string& offered) override {
+    return files_.markOffered(path, offered);
+  }
   void writeWholeFile(const std::string& path, const std::vector<std::string>& lines) override;
   std::string readChosenFile(const std::string& path, std::size_t limit) override;
   int appendLine(std::string_view name, std::string_view line) override;

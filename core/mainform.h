@@ -14,6 +14,7 @@
 #include "forms.h"
 #include "mainstate.h"
 #include "names.h"
+#include "undofile.h"
 #include "views.h"
 #include "windowfactory.h"
 
@@ -52,6 +53,11 @@ class MainForm {
   void cmdUndo_Click();
   void cmdSaveUndo_Click();
   void Cmdundoprev_Click();
+  // At start: when the undo history holds a batch that never ended and no running window
+  // holds, asks once whether to take the newest such batch back, and on Yes opens the
+  // confirmation window with its undo as Undo Previous does. Either way it is not offered
+  // again.
+  void offerInterruptedBatch();
   void cmdHelp_Click();  // ReadMe of all three windows
 
   // The secondary windows, loaded on first reference: the load runs to its end before the
@@ -84,6 +90,10 @@ class MainForm {
   // Closes a confirmation window still open on an earlier batch before its working files
   // are rewritten under it.
   void closeStaleConfirmation();
+  // UNDO after its question: the undo of "undolist" into the confirmation window.
+  void confirmUndo();
+  // Makes the checked undo file `undo` of a batch in `dir` the batch that "undolist" describes.
+  void takeUndoFile(const UndoFile& undo, const std::string& dir);
   // Tells the user that a file they chose could not be written or read: `what` and `why`.
   void tellUnsaved(std::string_view what, std::string_view why);
 

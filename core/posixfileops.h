@@ -13,6 +13,8 @@ class PosixFileOps : public FileOps {
   std::unique_ptr<Journal> openJournal(std::string_view name) override;
   std::unique_ptr<HistoryFile> openHistory(const std::string& dir, const std::string& batchDir,
                                            std::time_t started) override;
+  std::vector<std::string> interruptedHistory(const std::string& dir) override;
+  int markOffered(const std::string& path, std::string& offered) override;
   void writeWholeFile(const std::string& path, const std::vector<std::string>& lines) override;
   std::string readChosenFile(const std::string& path, std::size_t limit) override;
   int appendLine(std::string_view name, std::string_view line) override;

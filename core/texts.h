@@ -77,6 +77,8 @@ inline constexpr std::string_view kUndExtLower = ".und";
 // The undo history.
 inline constexpr std::string_view kHistoryFolder = "history";
 inline constexpr std::string_view kHistoryInterrupted = " (interrupted)";
+// In place of the above once a start has offered the batch back.
+inline constexpr std::string_view kHistoryOffered = " (interrupted, offered)";
 inline constexpr std::string_view kHistoryRoot = "root";
 inline constexpr std::string_view kHistoryNoLabel = "folder";
 inline constexpr std::string_view kDirHoldsLineBreak =
@@ -85,6 +87,19 @@ inline constexpr std::string_view kHistoryNotKept =
     "This batch is not in the undo history, so it cannot be undone from there later:\r";
 inline constexpr std::string_view kHistoryNotKeptHint =
     "The batch itself ran as usual, and every rename is in the undo list.";
+// The question at start about a batch of the history that never ended: its directory goes
+// after the first piece, the number of its renames after the second; the number of other such
+// batches, when there are any, after kInterruptedOthersStart.
+inline constexpr std::string_view kInterruptedStart = "A batch in ";
+inline constexpr std::string_view kInterruptedAfter = " was interrupted after ";
+inline constexpr std::string_view kInterruptedRename = " rename.";
+inline constexpr std::string_view kInterruptedRenames = " renames.";
+inline constexpr std::string_view kInterruptedQuestion = "Do you want to take it back now ?";
+inline constexpr std::string_view kInterruptedNoKeeps =
+    "No keeps it in the undo history, where Undo Previous finds it.";
+inline constexpr std::string_view kInterruptedOthersStart = "The undo history holds ";
+inline constexpr std::string_view kInterruptedOther = " other interrupted batch.";
+inline constexpr std::string_view kInterruptedOthers = " other interrupted batches.";
 
 // Files the user chose that could not be written or read. The program goes on.
 inline constexpr std::string_view kSaveUndoFailed = "The undo file could not be saved.\r";

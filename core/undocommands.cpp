@@ -19,10 +19,55 @@ void copyLines(LineReader& from, LineWriter& to) {
   while (from.next(line)) to.writeLine(line);
 }
 
-// The message of a file Undo Previous can read but not use as an undo file, and why.
-void tellBadUndoFile(Dialogs& dialogs, const std::string& chosen, std::string_view why) {
-  dialogs.messageBox(joined({text::kBadUndoFile, chosen, text::kCr, why}), text::kTitleOops,
-                     Buttons::Ok);
+// An undo file read whole and checked, or why it cannot be used.
+struct CheckedUndoFile {
+  UndoFile undo;
+  std::string dir;        // the directory of its batch
+  std::string complaint;  // the message to the user when it cannot be used; empty when it can
+};
+
+// The whole file is read and checked before anything is written, so a file that is not an
+// undo file leaves "undolist" and the batch directory as they were. Only a regular file of no
+// more bytes than an undo file can have is read: a pipe would hang the program, a device such
+// as /dev/zero never end, a huge file take all memory.
+CheckedUndoFile readUndoFile(FileOps& files, const std::string& chosen) {
+  CheckedUndoFile checked;
+  try {
+    checked.undo = parseUndoFile(files.readChosenFile(chosen, kUndoMostFileBytes));
+  } catch (const RefusedFile& e) {
+    checked.undo.problem =
+        e.refusal() == Refusal::kTooLarge ? text::kUndoFileTooLarge : text::kUndoFileNotRegular;
+  } catch (const FileError& e) {
+    checked.complaint = joined({text::kReadUndoFailed, e.what(), text::kCr, text::kNothingChanged});
+    return checked;
+  }
+  if (checked.undo.problem.empty()) {
+    const std::string& first = checked.undo.lines.front();
+    checked.dir = undoFileDir(chosen, first);
+    if (!files.isDirectory(checked.dir)) {
+      checked.undo.problem = joined({text::kUndoFileDirStart, first, text::kUndoFileDirEnd});
+    }
+  }
+  if (!checked.undo.problem.empty()) {
+    checked.complaint = joined({text::kBadUndoFile, chosen, text::kCr, checked.undo.problem});
+  }
+  return checked;
+}
+
+// The question asked at start about a batch that never ended.
+std::string interruptedQuestion(const CheckedUndoFile& batch, std::size_t others) {
+  const std::size_t renames = batch.undo.lines.size() - 1;
+  std::string question =
+      joined({text::kInterruptedStart, batch.dir, text::kInterruptedAfter,
+              plainNumber(static_cast<long>(renames)),
+              renames == 1 ? text::kInterruptedRename : text::kInterruptedRenames, text::kCr,
+              text::kInterruptedQuestion, text::kCr, text::kInterruptedNoKeeps});
+  if (others > 0) {
+    question +=
+        joined({text::kCr, text::kInterruptedOthersStart, plainNumber(static_cast<long>(others)),
+                others == 1 ? text::kInterruptedOther : text::kInterruptedOthers});
+  }
+  return question;
 }
 
 }  // namespace
@@ -35,6 +80,10 @@ void MainForm::cmdUndo_Click() {
       Answer::No) {
     return;
   }
+  confirmUndo();
+}
+
+void MainForm::confirmUndo() {
   view().setUndoButtonsVisible(false);
 
   closeStaleConfirmation();
@@ -103,35 +152,16 @@ void MainForm::Cmdundoprev_Click() {
   if (chosen.empty()) return;
   files_.setCurrentDir(state_.homepath);
 
-  // The whole file is read and checked before anything is written, so a file that is not an
-  // undo file leaves "undolist" and the batch directory as they were. Only a regular file of
-  // no more bytes than an undo file can have is read: a pipe would hang the program, a device
-  // such as /dev/zero never end, a huge file take all memory.
-  UndoFile undo;
-  try {
-    undo = parseUndoFile(files_.readChosenFile(chosen, kUndoMostFileBytes));
-  } catch (const RefusedFile& e) {
-    tellBadUndoFile(
-        dialogs_, chosen,
-        e.refusal() == Refusal::kTooLarge ? text::kUndoFileTooLarge : text::kUndoFileNotRegular);
-    return;
-  } catch (const FileError& e) {
-    tellUnsaved(text::kReadUndoFailed, e.what());
+  const CheckedUndoFile checked = readUndoFile(files_, chosen);
+  if (!checked.complaint.empty()) {
+    dialogs_.messageBox(checked.complaint, text::kTitleOops, Buttons::Ok);
     return;
   }
-  std::string dir;
-  if (undo.problem.empty()) {
-    const std::string& first = undo.lines.front();
-    dir = undoFileDir(chosen, first);
-    if (!files_.isDirectory(dir)) {
-      undo.problem = joined({text::kUndoFileDirStart, first, text::kUndoFileDirEnd});
-    }
-  }
-  if (!undo.problem.empty()) {
-    tellBadUndoFile(dialogs_, chosen, undo.problem);
-    return;
-  }
+  takeUndoFile(checked.undo, checked.dir);
+  cmdUndo_Click();
+}
 
+void MainForm::takeUndoFile(const UndoFile& undo, const std::string& dir) {
   closeStaleConfirmation();
   auto undolist = files_.openWrite(text::kUndolist);
   for (std::size_t i = 1; i < undo.lines.size(); ++i) undolist->writeLine(undo.lines[i]);
@@ -146,7 +176,30 @@ void MainForm::Cmdundoprev_Click() {
   setBatchDir(dir);
   setUndoDir(dir);
   view().setDirPath(state_.path);
-  cmdUndo_Click();
+}
+
+void MainForm::offerInterruptedBatch() {
+  if (context_.historyDir.empty()) return;
+  const std::vector<std::string> found = files_.interruptedHistory(context_.historyDir);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    // A file that cannot be used now (its folder on a drive not mounted, say) is left as it
+    // is, to be offered at a later start.
+    const CheckedUndoFile batch = readUndoFile(files_, found[i]);
+    if (!batch.complaint.empty() || batch.undo.lines.size() < 2) continue;
+    // Marked before the question, so that a window started meanwhile does not ask too, and
+    // whatever the answer: the file stays in the history, as valid an undo file as before,
+    // where Undo Previous finds it.
+    std::string offered;
+    if (files_.markOffered(found[i], offered) != 0) continue;
+    const Answer answer = dialogs_.messageBox(interruptedQuestion(batch, found.size() - i - 1),
+                                              text::kTitleProgram, Buttons::YesNo);
+    if (answer != Answer::Yes) return;
+    // An undo batch, as Undo Previous makes one after its question.
+    state_.undo = true;
+    takeUndoFile(batch.undo, batch.dir);
+    confirmUndo();
+    return;
+  }
 }
 
 }  // namespace quorbix

@@ -186,6 +186,13 @@ void frmMain::tellUnselectedFiles() {
   messageBox(prompt, std::string(quorbix::text::kTitleOops), quorbix::Buttons::Ok);
 }
 
+void frmMain::offerInterruptedBatch() {
+  // Taking a batch back needs the working files: without a home, the batch waits in the
+  // history for a start that has one.
+  if (homeless_) return;
+  guarded(this, "Offering back an interrupted batch", [&] { core_.offerInterruptedBatch(); });
+}
+
 void frmMain::buildControls(const TwipScale& twips) {
   Dir1 = new DirListBox(this);
   place(Dir1, "Dir1", twips.rect(120, 480, 1815, 1890), QStringLiteral("Select path here."));

@@ -54,6 +54,9 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
   // Names, in one message box, the FILEs of the command line that could not be selected and
   // why; nothing when all were. Called once the window is shown.
   void tellUnselectedFiles();
+  // Asks whether to take back a batch of the undo history that never ended, as the core
+  // offers it. Called once the window is shown, after tellUnselectedFiles().
+  void offerInterruptedBatch();
 
   // MainView
   std::string dirPath() override;

@@ -91,6 +91,18 @@ TEST(HistoryNames, LabelSurvivesACopyToFat) {
       {"cut before a 3-byte character", "/x/" + times(threeByte, 40) + "/", times(threeByte, 33)},
       {"cut before a 4-byte character", "/x/" + times(fourByte, 30) + "/", times(fourByte, 25)},
       {"blank at the cut stripped", "/x/" + std::string(99, 'n') + " yyy/", std::string(99, 'n')},
+      // The file dialog shows names as UTF-8, and could not open a file named otherwise.
+      {"a byte that is not UTF-8", "/x/caf\xe9/", "caf_"},
+      {"a lone continuation byte",
+       "/x/a\x80"
+       "b/",
+       "a_b"},
+      {"a character cut short", "/x/a\xe2\x82/", "a__"},
+      {"an overlong form", "/x/\xc0\xafx/", "__x"},
+      {"a surrogate", "/x/\xed\xa0\x80x/", "___x"},
+      {"beyond U+10FFFF", "/x/\xf4\x90\x80\x80/", "____"},
+      {"not UTF-8 beside UTF-8", "/x/" + twoByte + "\xff" + fourByte + "/",
+       twoByte + "_" + fourByte},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -149,9 +161,9 @@ class HistoryFileOps : public PosixFileOps {
       }
       int dropLast() override { return real->dropLast(); }
       int sync() override { return real->sync(); }
-      int finish(bool keep) override {
+      int finish(HistoryEnd end) override {
         if (ops->beforeFinish) ops->beforeFinish();
-        return real->finish(keep);
+        return real->finish(end);
       }
       std::string path() const override { return real->path(); }
     };

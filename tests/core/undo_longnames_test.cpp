@@ -73,7 +73,7 @@ TEST_F(UndoLongNames, UndoPreviousReadsAndListsTheProgramsOwnUndoFiles) {
          auto file = files.openHistory(home / "history", photos + "/", 0);
          for (const std::string& line : journal) EXPECT_EQ(file->append(line), 0);
          EXPECT_EQ(file->sync(), 0);
-         EXPECT_EQ(file->finish(true), 0);
+         EXPECT_EQ(file->finish(HistoryEnd::kDone), 0);
          return file->path();
        }},
   };
