@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "commandwindow.h"
 #include "dirlistbox.h"
 #include "filelistbox.h"
 #include "frmShownames.h"
@@ -412,11 +413,16 @@ void frmMain::setUndoButtonsVisible(bool visible) {
 quorbix::Answer frmMain::messageBox(std::string_view prompt, std::string_view title,
                                     quorbix::Buttons buttons) {
   const bool yesNo = buttons == quorbix::Buttons::YesNo;
-  QWidget* owner = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this;
+  // Outside a command (at start, or for the drive list) the main window asks.
+  QWidget* owner = CommandWindow::current() != nullptr ? CommandWindow::current() : this;
   QMessageBox box(QMessageBox::NoIcon, toQt(title), quorbix::ui::promptText(prompt),
                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
   box.setObjectName(QStringLiteral("messageBox"));
-  const int answer = box.exec();
+  int answer = 0;
+  {
+    const FocusReturn back(owner);
+    answer = box.exec();
+  }
   if (!yesNo) return quorbix::Answer::Ok;
   return answer == QMessageBox::Yes ? quorbix::Answer::Yes : quorbix::Answer::No;
 }
