@@ -70,6 +70,13 @@ inline constexpr std::string_view kRenamePrefix = "Rename ";
 inline constexpr std::string_view kSelected = "Selected";
 inline constexpr std::string_view kFilesIn = " files in: ";
 
+// What screen readers call the lists, which have no caption of their own.
+inline constexpr std::string_view kListDrives = "Drive";
+inline constexpr std::string_view kListDirectories = "Directories";
+inline constexpr std::string_view kListFiles = "Files";
+inline constexpr std::string_view kListPlannedRenames = "Planned renames";
+inline constexpr std::string_view kListNotRenamed = "Files not renamed";
+
 // Undo files.
 inline constexpr std::string_view kUndExtUpper = ".UND";
 inline constexpr std::string_view kUndExtLower = ".und";

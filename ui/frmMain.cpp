@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "accessibility.h"
 #include "commandwindow.h"
 #include "dirlistbox.h"
 #include "filelistbox.h"
@@ -103,6 +104,7 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
                                            posix_, start.homeDir, start.homeError)),
       files_(homeless_ ? static_cast<quorbix::FileOps&>(*homeless_) : posix_),
       core_(*this, windows_, *this, files_) {
+  quorbix::ui::installAccessibility();
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(toQt(quorbix::text::kTitleProgram));
   setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
@@ -193,11 +195,11 @@ void frmMain::tellUnselectedFiles() {
 void frmMain::buildControls() {
   Dir1 = new DirListBox(this);
   place(Dir1, "Dir1", 120, 480, 1815, 1890, QStringLiteral("Select path here."));
-  Dir1->setAccessibleName(QStringLiteral("Directory"));
+  Dir1->setAccessibleName(toQt(quorbix::text::kListDirectories));
 
   File1 = new FileListBox(this);
   place(File1, "File1", 2040, 480, 1695, 2040, QStringLiteral("Select file(s) here."));
-  File1->setAccessibleName(QStringLiteral("Files"));
+  File1->setAccessibleName(toQt(quorbix::text::kListFiles));
 
   txtName = new QLineEdit(this);
   place(txtName, "txtName", 960, 2520, 975, 285,
@@ -226,10 +228,9 @@ void frmMain::buildControls() {
   button(cmdRename, "cmdRename", "&Rename", 3840, 120, 855, 495, "Uhhhh-huh-huh-huh...");
   button(cmdExit, "cmdExit", "E&XIT", 3840, 2400, 855, 375, "DUH !");
 
-  Drive1 = new QComboBox(this);
+  Drive1 = new NamedDropDown(toQt(quorbix::text::kListDrives), this);
   place(Drive1, "Drive1", 120, 120, 1815, 315, QStringLiteral("Select a drive here."));
   Drive1->setEditable(false);
-  Drive1->setAccessibleName(QStringLiteral("Drive"));
 
   auto label = [&](QLabel*& l, const char* name, const char* caption, int left, int top, int width,
                    int height, const char* tip, QWidget* buddy) {

@@ -17,6 +17,7 @@
 #include "guarded.h"
 #include "listmarks.h"
 #include "qtext.h"
+#include "texts.h"
 #include "twips.h"
 #include "wrapbutton.h"
 
@@ -102,6 +103,9 @@ void frmShownames::buildControls() {
   quorbix::ui::showWhole(List1);
   List1->setToolTip(QStringLiteral(
       "Seen here are the names of the files you selected, and how they will be renamed."));
+  List1->setAccessibleName(quorbix::ui::toQt(quorbix::text::kListPlannedRenames));
+  // The design's tooltip is also what the list is described as, as in the main window.
+  List1->setAccessibleDescription(List1->toolTip());
 
   // The tall button lets its caption break onto a second line.
   cmdRemove = new WrapButton(QStringLiteral("&Remove from list"), this);
