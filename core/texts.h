@@ -88,7 +88,7 @@ inline constexpr std::string_view kWaylandUnused = "WAYLAND_DISPLAY=";
 inline constexpr std::string_view kWaylandUnusedEnd = " is used only with QT_QPA_PLATFORM=wayland";
 
 // What screen readers call the lists, which have no caption of their own.
-inline constexpr std::string_view kListDrives = "Drive";
+inline constexpr std::string_view kListDrive = "Drive";
 inline constexpr std::string_view kListDirectories = "Directories";
 inline constexpr std::string_view kListFiles = "Files";
 inline constexpr std::string_view kListPlannedRenames = "Planned renames";

@@ -6,7 +6,6 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QStringList>
-#include <QVariant>
 
 #include "frmMain.h"
 

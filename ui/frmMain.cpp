@@ -228,7 +228,7 @@ void frmMain::buildControls() {
   button(cmdRename, "cmdRename", "&Rename", 3840, 120, 855, 495, "Uhhhh-huh-huh-huh...");
   button(cmdExit, "cmdExit", "E&XIT", 3840, 2400, 855, 375, "DUH !");
 
-  Drive1 = new NamedDropDown(toQt(quorbix::text::kListDrives), this);
+  Drive1 = new NamedDropDown(toQt(quorbix::text::kListDrive), this);
   place(Drive1, "Drive1", 120, 120, 1815, 315, QStringLiteral("Select a drive here."));
   Drive1->setEditable(false);
 
