@@ -72,11 +72,15 @@ XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket=wayland-0
 weston_pid=$!
 wait_for "weston's socket" test -S "$runtime/wayland-0"
 
-# Only what a session started by hand has: no display settings but those given here.
+# Only what a session started by hand has: no display settings but those given here. The
+# compositor has no graphics card, and Qt's widgets draw into shared memory: Qt's EGL
+# integration, which loads Mesa's software renderer only to unload it again at the end, is
+# left out.
 clean_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE
            -u XDG_CURRENT_DESKTOP -u XDG_SESSION_DESKTOP
            XDG_RUNTIME_DIR="$runtime" XDG_STATE_HOME="$work/state"
-           XDG_CONFIG_HOME="$work/config" HOME="$work/home")
+           XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+           QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none)
 mkdir "$work/home" "$work/files"
 touch "$work/files/a.txt"
 
