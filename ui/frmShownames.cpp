@@ -104,7 +104,7 @@ void frmShownames::buildControls() {
   List1->setToolTip(QStringLiteral(
       "Seen here are the names of the files you selected, and how they will be renamed."));
   List1->setAccessibleName(quorbix::ui::toQt(quorbix::text::kListPlannedRenames));
-  // The design's tooltip is also what the list is described as, as in the main window.
+  // The tooltip is also what the list is described as, as in the main window.
   List1->setAccessibleDescription(List1->toolTip());
 
   // The tall button lets its caption break onto a second line.

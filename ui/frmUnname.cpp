@@ -65,7 +65,7 @@ void frmUnname::buildControls() {
   quorbix::ui::showWhole(List1);
   List1->setToolTip(listTip);
   List1->setAccessibleName(quorbix::ui::toQt(quorbix::text::kListNotRenamed));
-  // The design's tooltip is also what the list is described as, as in the main window.
+  // The tooltip is also what the list is described as, as in the main window.
   List1->setAccessibleDescription(List1->toolTip());
 
   Label1 = new QLabel(this);

@@ -98,7 +98,7 @@ void TestAccessibility::listsAreNamed() {
   QAccessibleInterface* iface = accessible(w);
   QCOMPARE(iface->text(QAccessible::Name), name);
   QCOMPARE(int(iface->role()), role);
-  // The design's tooltip stays, and is what the list is described as.
+  // The tooltip stays as it was, and is what the list is described as.
   QVERIFY(!w->toolTip().isEmpty());
   QCOMPARE(iface->text(QAccessible::Description), w->toolTip());
 }
