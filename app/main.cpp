@@ -14,6 +14,7 @@
 #include "endsignals.h"
 #include "frmMain.h"
 #include "history.h"
+#include "platformchoice.h"
 #include "qtext.h"
 #include "texts.h"
 #include "workhome.h"
@@ -23,15 +24,18 @@ using quorbix::ui::frmMain;
 namespace {
 
 QtMessageHandler qtHandler = nullptr;
+// The platforms Qt was told to start on; empty when QT_QPA_PLATFORM chose.
+std::string qtPlatform;
 
 // While Qt starts on the display: a platform that fails in a way the check before did not
 // foresee ends the program with one line and the no-display status, not with Qt's abort.
 void startingQt(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) {
+    const std::string told = qtPlatform.empty() ? "" : "-platform " + qtPlatform + ", ";
     std::fprintf(stderr,
                  "quorbix: no display to open the window on: Qt could not start on it "
-                 "(DISPLAY=%s, WAYLAND_DISPLAY=%s, QT_QPA_PLATFORM=%s)\n",
-                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "",
+                 "(%sDISPLAY=%s, WAYLAND_DISPLAY=%s, QT_QPA_PLATFORM=%s)\n",
+                 told.c_str(), std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "",
                  std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "",
                  std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "");
     std::fflush(stderr);
@@ -49,19 +53,26 @@ int run(int argc, char* argv[]) {
   const std::string cwd = quorbix::ui::currentDirectory(cwdError);
   const quorbix::ui::CommandLine line = quorbix::ui::parseCommandLine(args, cwd, cwdError);
   if (!line.run) return quorbix::ui::printAnswer(line, stdout, stderr);
-  if (const std::string problem = quorbix::ui::displayProblem(quorbix::ui::displayEnv());
-      !problem.empty()) {
-    std::fputs((problem + "\n").c_str(), stderr);
+  const quorbix::ui::PlatformChoice platform =
+      quorbix::ui::choosePlatform(quorbix::ui::displayEnv());
+  if (!platform.problem.empty()) {
+    std::fputs((platform.problem + "\n").c_str(), stderr);
     return quorbix::ui::kExitNoDisplay;
   }
 
   // Qt gets none of the arguments: the program takes none of Qt's own options, and a FILE
-  // named "-platform" or "-style" after "--" is a file, not an instruction to Qt.
-  int qtArgc = 1;
+  // named "-platform" or "-style" after "--" is a file, not an instruction to Qt. It is told
+  // only the platform chosen for it, which, unlike QT_QPA_PLATFORM, the programs the window
+  // starts (the help viewer) do not inherit.
   char programName[] = "quorbix";
-  char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
+  char platformOption[] = "-platform";
+  qtPlatform = platform.platform;
+  std::vector<char*> qtArgv{argc > 0 && argv[0] != nullptr ? argv[0] : programName};
+  if (!qtPlatform.empty()) qtArgv.insert(qtArgv.end(), {platformOption, qtPlatform.data()});
+  int qtArgc = static_cast<int>(qtArgv.size());
+  qtArgv.push_back(nullptr);
   qtHandler = qInstallMessageHandler(startingQt);
-  QApplication app(qtArgc, qtArgv);
+  QApplication app(qtArgc, qtArgv.data());
   qInstallMessageHandler(qtHandler);
   // From here on logging out ends the program as EXIT does, also while the main window loads.
   quorbix::ui::catchEndSignals();

@@ -70,6 +70,30 @@ inline constexpr std::string_view kRenamePrefix = "Rename ";
 inline constexpr std::string_view kSelected = "Selected";
 inline constexpr std::string_view kFilesIn = " files in: ";
 
+// No display to open the window on, said in one line on standard error before the program
+// ends: kNoDisplay, then kNeitherDisplay, or what became of DISPLAY, kNoDisplayAnd, and what
+// became of WAYLAND_DISPLAY. The variable's value goes after each piece ending in "=".
+inline constexpr std::string_view kNoDisplay = "quorbix: no display to open the window on: ";
+inline constexpr std::string_view kNeitherDisplay = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+inline constexpr std::string_view kNoDisplayAnd = ", and ";
+inline constexpr std::string_view kXUnset = "DISPLAY is not set";
+inline constexpr std::string_view kXFailed = "the X display DISPLAY=";
+inline constexpr std::string_view kXFailedEnd = " cannot be opened";
+inline constexpr std::string_view kXUnused = "DISPLAY=";
+inline constexpr std::string_view kXUnusedEnd = " is used only with QT_QPA_PLATFORM=xcb";
+inline constexpr std::string_view kWaylandUnset = "WAYLAND_DISPLAY is not set";
+inline constexpr std::string_view kWaylandFailed = "the Wayland display WAYLAND_DISPLAY=";
+inline constexpr std::string_view kWaylandFailedEnd = " cannot be reached";
+inline constexpr std::string_view kWaylandUnused = "WAYLAND_DISPLAY=";
+inline constexpr std::string_view kWaylandUnusedEnd = " is used only with QT_QPA_PLATFORM=wayland";
+
+// What screen readers call the lists, which have no caption of their own.
+inline constexpr std::string_view kListDrive = "Drive";
+inline constexpr std::string_view kListDirectories = "Directories";
+inline constexpr std::string_view kListFiles = "Files";
+inline constexpr std::string_view kListPlannedRenames = "Planned renames";
+inline constexpr std::string_view kListNotRenamed = "Files not renamed";
+
 // Undo files.
 inline constexpr std::string_view kUndExtUpper = ".UND";
 inline constexpr std::string_view kUndExtLower = ".und";

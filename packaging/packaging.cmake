@@ -104,9 +104,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # md5sums and control files with the modes dpkg expects, whatever the umask of the build.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The X11 platform plugin is loaded at run time, so no library dependency names it: without
-# qt6-qpa-plugins the program would not start on a desktop.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Qt's platform plugins are loaded at run time, so no library dependency names them: without
+# qt6-qpa-plugins (X11) the program would not start on an X desktop, and without qt6-wayland
+# not on a Wayland compositor that has no X server beside it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
 # dpkg-shlibdeps (dpkg-dev, with `file`) reads the Qt 6, C++ and C libraries the binary links,
 # with their versions. Where it is missing, name the libraries by hand rather than ship a
 # package whose Depends line lacks them.

@@ -24,9 +24,12 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev scdoc)
+# Running the program: Qt's Wayland platform, which the program starts on where a Wayland
+# compositor answers (its X platform comes with qt6-base-dev).
+RUN_PACKAGES=(qt6-wayland)
 TEST_PACKAGES=(googletest libgtest-dev xvfb xdotool x11-utils desktop-file-utils
                clang libclang-rt-dev dpkg-dev file appstream lintian fusefat dosfstools ntfs-3g
-               exfat-fuse exfatprogs openssh-server openssh-client sshfs libxml2-utils)
+               exfat-fuse exfatprogs openssh-server openssh-client sshfs libxml2-utils weston)
 # packaging/build-deb: Debian's build flags, dpkg-shlibdeps and file for the Depends line.
 DEB_PACKAGES=(dpkg-dev file)
 # scripts/run without a display: a virtual X server and the xauth that xvfb-run calls.

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
 
-#include <dlfcn.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
@@ -150,48 +147,6 @@ CommandLine refused(std::string error) {
   line.status = kExitBadCommand;
   line.error = std::move(error);
   return line;
-}
-
-std::string str(const char* s) { return s != nullptr ? s : ""; }
-
-bool xDisplayOpens(const std::string& display) {
-  if (display.empty()) return false;
-  // The library Qt's own X plugin connects with, so the answer is Qt's: a server that is
-  // not there, or that refuses this user, fails here as it would fail there.
-  void* xcb = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
-  if (xcb == nullptr) return false;
-  using Connect = void* (*)(const char*, int*);
-  using HasError = int (*)(void*);
-  using Disconnect = void (*)(void*);
-  auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
-  auto hasError = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
-  auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
-  if (connect == nullptr || hasError == nullptr || disconnect == nullptr) return false;
-  void* connection = connect(display.c_str(), nullptr);
-  const bool ok = hasError(connection) == 0;
-  disconnect(connection);
-  return ok;
-}
-
-// The Wayland socket as the Wayland client library finds it.
-bool waylandReachable(const DisplayEnv& env) {
-  std::string name = str(env.wayland);
-  if (name.empty()) name = "wayland-0";
-  std::string path = name;
-  if (!name.starts_with('/')) {
-    const std::string runtime = str(env.runtimeDir);
-    if (runtime.empty()) return false;
-    path = runtime + "/" + name;
-  }
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof(address.sun_path)) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-  ::close(fd);
-  return ok;
 }
 
 }  // namespace
@@ -364,69 +319,6 @@ int printAnswer(const CommandLine& line, std::FILE* out, std::FILE* err) {
   const FileError failure(text::kOpWriting, std::string(text::kStandardOutput), error);
   (void)std::fputs((kProgram + ": " + failure.what() + "\n").c_str(), err);
   return kExitFailed;
-}
-
-DisplayEnv displayEnv() {
-  return {std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"), std::getenv("DISPLAY"),
-          std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR")};
-}
-
-std::string displayProblem(const DisplayEnv& env) {
-  // The platforms Qt tries, in its order: QT_QPA_PLATFORM's list, else Wayland in a Wayland
-  // session and X.
-  std::vector<std::string> platforms;
-  const std::string chosen = str(env.qtPlatform);
-  if (!chosen.empty()) {
-    std::string_view rest = chosen;
-    while (true) {
-      const std::size_t semi = rest.find(';');
-      std::string_view entry = rest.substr(0, semi);
-      entry = entry.substr(0, entry.find(':'));  // a platform's own options follow a ":"
-      while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
-      while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
-      if (!entry.empty()) platforms.emplace_back(entry);
-      if (semi == std::string_view::npos) break;
-      rest.remove_prefix(semi + 1);
-    }
-  }
-  if (platforms.empty()) {
-    if (str(env.sessionType) == "wayland") platforms.emplace_back("wayland");
-    platforms.emplace_back("xcb");
-  }
-  bool triedX = false;
-  bool triedWayland = false;
-  for (const std::string& platform : platforms) {
-    if (platform == "xcb") {
-      triedX = true;
-      if (xDisplayOpens(str(env.display))) return {};
-    } else if (platform.starts_with("wayland")) {
-      triedWayland = true;
-      if (waylandReachable(env)) return {};
-    } else {
-      // offscreen, minimal, vnc, eglfs, linuxfb...: no display server to ask first.
-      return {};
-    }
-  }
-
-  const std::string display = str(env.display);
-  const std::string wayland = str(env.wayland);
-  std::string why = kProgram + ": no display to open the window on: ";
-  if (display.empty() && wayland.empty()) return why + "neither DISPLAY nor WAYLAND_DISPLAY is set";
-  std::vector<std::string> parts;
-  if (display.empty())
-    parts.emplace_back("DISPLAY is not set");
-  else if (triedX)
-    parts.push_back("the X display DISPLAY=" + display + " cannot be opened");
-  else
-    parts.push_back("DISPLAY=" + display + " is used only with QT_QPA_PLATFORM=xcb");
-  if (wayland.empty())
-    parts.emplace_back("WAYLAND_DISPLAY is not set");
-  else if (triedWayland)
-    parts.push_back("the Wayland display WAYLAND_DISPLAY=" + wayland + " cannot be reached");
-  else
-    parts.push_back("WAYLAND_DISPLAY=" + wayland +
-                    " is used only with QT_QPA_PLATFORM=wayland or XDG_SESSION_TYPE=wayland");
-  return why + parts[0] + ", and " + parts[1];
 }
 
 }  // namespace quorbix::ui

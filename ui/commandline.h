@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: quorbix [DIRECTORY | FILE...], --help, --version. Read before
-// any window exists, so that --help, --version and a wrong argument need no display; and
-// whether a display can be opened at all, asked before Qt is started on one.
+// any window exists, so that --help, --version and a wrong argument need no display.
 #pragma once
 
 #include <cstddef>
@@ -78,19 +77,5 @@ std::string notSelectedMessage(const std::vector<NotSelected>& files);
 // system took only to fail later counts too. A write to `out` that fails is said on `err` and
 // gives kExitFailed, so a script that reads the version knows it got none.
 int printAnswer(const CommandLine& line, std::FILE* out, std::FILE* err);
-
-// The environment that decides where Qt opens its window; null is unset.
-struct DisplayEnv {
-  const char* qtPlatform = nullptr;   // QT_QPA_PLATFORM
-  const char* sessionType = nullptr;  // XDG_SESSION_TYPE
-  const char* display = nullptr;      // DISPLAY
-  const char* wayland = nullptr;      // WAYLAND_DISPLAY
-  const char* runtimeDir = nullptr;   // XDG_RUNTIME_DIR
-};
-DisplayEnv displayEnv();
-// Empty when Qt can open its window (or needs no display, as QT_QPA_PLATFORM=offscreen);
-// otherwise the one line that says why not, naming DISPLAY and WAYLAND_DISPLAY. Tries to
-// connect to the displays the environment names, as Qt would.
-std::string displayProblem(const DisplayEnv& env);
 
 }  // namespace quorbix::ui

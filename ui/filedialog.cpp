@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "commandwindow.h"
+#include "qtext.h"
+
 namespace quorbix::ui {
 
 namespace {
@@ -64,7 +67,11 @@ std::string FileDialog::choose(QWidget* over, DialogKind kind, const std::string
     dialog->setSidebarUrls(sidebar);
   }
 
-  const int result = dialog->exec();
+  int result = QDialog::Rejected;
+  {
+    const FocusReturn back(over);
+    result = dialog->exec();
+  }
   if (dialog == nullptr) return {};
   if (!places.empty()) dialog->setSidebarUrls(usualPlaces);
   lastDir_ = dialog->directory().absolutePath();

@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "accessibility.h"
+#include "commandwindow.h"
 #include "dirlistbox.h"
 #include "filelistbox.h"
 #include "frmShownames.h"
@@ -101,6 +103,7 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
                                            posix_, start.homeDir, start.homeError)),
       files_(homeless_ ? static_cast<quorbix::FileOps&>(*homeless_) : posix_),
       core_(*this, windows_, *this, files_) {
+  quorbix::ui::installAccessibility();
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(toQt(quorbix::text::kTitleProgram));
   setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
@@ -196,11 +199,11 @@ void frmMain::offerInterruptedBatch() {
 void frmMain::buildControls(const TwipScale& twips) {
   Dir1 = new DirListBox(this);
   place(Dir1, "Dir1", twips.rect(120, 480, 1815, 1890), QStringLiteral("Select path here."));
-  Dir1->setAccessibleName(QStringLiteral("Directory"));
+  Dir1->setAccessibleName(toQt(quorbix::text::kListDirectories));
 
   File1 = new FileListBox(this);
   place(File1, "File1", twips.rect(2040, 480, 1695, 2040), QStringLiteral("Select file(s) here."));
-  File1->setAccessibleName(QStringLiteral("Files"));
+  File1->setAccessibleName(toQt(quorbix::text::kListFiles));
 
   txtName = new QLineEdit(this);
   place(txtName, "txtName", twips.rect(960, 2520, 975, 285),
@@ -229,10 +232,9 @@ void frmMain::buildControls(const TwipScale& twips) {
   button(cmdRename, "cmdRename", "&Rename", 3840, 120, 855, 495, "Uhhhh-huh-huh-huh...");
   button(cmdExit, "cmdExit", "E&XIT", 3840, 2400, 855, 375, "DUH !");
 
-  Drive1 = new QComboBox(this);
+  Drive1 = new NamedDropDown(toQt(quorbix::text::kListDrive), this);
   place(Drive1, "Drive1", twips.rect(120, 120, 1815, 315), QStringLiteral("Select a drive here."));
   Drive1->setEditable(false);
-  Drive1->setAccessibleName(QStringLiteral("Drive"));
 
   auto label = [&](QLabel*& l, const char* name, const char* caption, int left, int top, int width,
                    int height, const char* tip, QWidget* buddy) {
@@ -416,11 +418,16 @@ void frmMain::setUndoButtonsVisible(bool visible) {
 quorbix::Answer frmMain::messageBox(std::string_view prompt, std::string_view title,
                                     quorbix::Buttons buttons) {
   const bool yesNo = buttons == quorbix::Buttons::YesNo;
-  QWidget* owner = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this;
+  // Outside a command (at start, or for the drive list) the main window asks.
+  QWidget* owner = CommandWindow::current() != nullptr ? CommandWindow::current() : this;
   QMessageBox box(QMessageBox::NoIcon, toQt(title), quorbix::ui::promptText(prompt),
                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
   box.setObjectName(QStringLiteral("messageBox"));
-  const int answer = box.exec();
+  int answer = 0;
+  {
+    const FocusReturn back(owner);
+    answer = box.exec();
+  }
   if (!yesNo) return quorbix::Answer::Ok;
   return answer == QMessageBox::Yes ? quorbix::Answer::Yes : quorbix::Answer::No;
 }

@@ -102,6 +102,9 @@ void frmShownames::buildControls(const TwipScale& twips) {
   quorbix::ui::showWhole(List1);
   List1->setToolTip(QStringLiteral(
       "Seen here are the names of the files you selected, and how they will be renamed."));
+  List1->setAccessibleName(quorbix::ui::toQt(quorbix::text::kListPlannedRenames));
+  // The tooltip is also what the list is described as, as in the main window.
+  List1->setAccessibleDescription(List1->toolTip());
 
   // The tall button lets its caption break onto a second line.
   cmdRemove = new WrapButton(QStringLiteral("&Remove from list"), this);

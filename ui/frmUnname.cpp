@@ -15,6 +15,7 @@
 #include "guarded.h"
 #include "listmarks.h"
 #include "qtext.h"
+#include "texts.h"
 #include "twips.h"
 
 namespace quorbix::ui {
@@ -64,6 +65,9 @@ void frmUnname::buildControls(const TwipScale& twips) {
   // A long name is read in full: the list scrolls sideways to it.
   quorbix::ui::showWhole(List1);
   List1->setToolTip(listTip);
+  List1->setAccessibleName(quorbix::ui::toQt(quorbix::text::kListNotRenamed));
+  // The tooltip is also what the list is described as, as in the main window.
+  List1->setAccessibleDescription(List1->toolTip());
 
   Label1 = new QLabel(this);
   Label1->setObjectName(QStringLiteral("Label1"));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "commandwindow.h"
 #include "endsignals.h"
 #include "fileerror.h"
 #include "qtext.h"
@@ -17,6 +18,8 @@ void guarded(QWidget* parent, const char* doing, const std::function<void()>& pr
   QString message;
   const QString what = QString::fromLatin1(doing);
   try {
+    // The procedure's message boxes and file dialog stand over the window it was started from.
+    const CommandWindow command(parent);
     procedure();
     return;
   } catch (const FileError& e) {

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "commandwindow.h"
 #include "frmShownames.h"
 #include "frmUnname.h"
 
@@ -66,6 +67,7 @@ void SecondaryWindows::closeUnname() {
 }
 
 QWidget* SecondaryWindows::dialogOwner() const {
+  if (QWidget* window = CommandWindow::current()) return window;
   if (unname_ && unname_->isVisible()) return unname_;
   return owner_;
 }

@@ -23,8 +23,8 @@ class SecondaryWindows final : public WindowFactory {
   // `handler` runs each time the core unloads the failure window.
   void onUnnameUnloaded(std::function<void()> handler) { unnameUnloaded_ = std::move(handler); }
 
-  // The window the file dialog stands over: the failure window while it is shown, so that its
-  // Save list asks over it, and the owner otherwise.
+  // The window the file dialog stands over: the window of the command that asks for it; outside
+  // a command the failure window while it is shown, and the owner otherwise.
   QWidget* dialogOwner() const;
   // Hides both windows, as the program ends.
   void hideAll();

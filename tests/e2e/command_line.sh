@@ -20,8 +20,10 @@ fail() {
   failures=$((failures + 1))
 }
 
-# No display of any kind: a window would fail to open, so only the command line can answer.
-no_display_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE)
+# No display of any kind, and no runtime folder in which a compositor's default socket could be
+# found: a window would fail to open, so only the command line can answer.
+no_display_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE
+                -u XDG_RUNTIME_DIR)
 run() {
   "${no_display_env[@]}" "$bin" "$@" >"$work/out" 2>"$work/err"
 }

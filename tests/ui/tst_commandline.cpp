@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: a DIRECTORY is where the main window's lists start; FILEs are selected in
 // the file list of their folder, and those that cannot be are named at start; a command line
-// that cannot be used is refused with one line; a display that cannot be opened is found out
-// before Qt tries it.
+// that cannot be used is refused with one line.
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QListWidget>
@@ -401,81 +398,6 @@ class TestCommandLine : public QObject {
     QVERIFY(help.contains("\"--\""));
     QVERIFY2(!help.contains("help-all"), qPrintable(help));
     QVERIFY(!help.contains("<executable_name>"));
-  }
-
-  // Each row is an environment; `problem` is the line the program says it in, empty when Qt
-  // can open its window.
-  void displayProblem_data() {
-    QTest::addColumn<QByteArray>("platform");
-    QTest::addColumn<QByteArray>("session");
-    QTest::addColumn<QByteArray>("display");
-    QTest::addColumn<QByteArray>("wayland");  // LISTENING: a socket that takes connections
-    QTest::addColumn<QString>("problem");
-
-    const QString none = QStringLiteral("quorbix: no display to open the window on: ");
-    QTest::newRow("offscreen needs none")
-        << QByteArray("offscreen") << QByteArray() << QByteArray() << QByteArray() << QString();
-    QTest::newRow("minimal needs none")
-        << QByteArray("minimal") << QByteArray() << QByteArray() << QByteArray() << QString();
-    QTest::newRow("vnc, with options") << QByteArray("vnc:size=800x600") << QByteArray()
-                                       << QByteArray() << QByteArray() << QString();
-    QTest::newRow("X, then offscreen")
-        << QByteArray("xcb;offscreen") << QByteArray() << QByteArray() << QByteArray() << QString();
-    QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << QByteArray()
-                                 << none + "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    QTest::newRow("an X display that is not there")
-        << QByteArray() << QByteArray() << QByteArray(":4917") << QByteArray()
-        << none + "the X display DISPLAY=:4917 cannot be opened, and WAYLAND_DISPLAY is not set";
-    QTest::newRow("xcb asked, no DISPLAY")
-        << QByteArray("xcb") << QByteArray() << QByteArray() << QByteArray("LISTENING")
-        << none +
-               "DISPLAY is not set, and WAYLAND_DISPLAY=LISTENING is used only with "
-               "QT_QPA_PLATFORM=wayland or XDG_SESSION_TYPE=wayland";
-    QTest::newRow("Wayland session, socket there")
-        << QByteArray() << QByteArray("wayland") << QByteArray() << QByteArray("LISTENING")
-        << QString();
-    QTest::newRow("Wayland asked, socket there")
-        << QByteArray("wayland") << QByteArray() << QByteArray() << QByteArray("LISTENING")
-        << QString();
-    QTest::newRow("Wayland session, socket not there")
-        << QByteArray() << QByteArray("wayland") << QByteArray(":4917") << QByteArray("wayland-9")
-        << none +
-               "the X display DISPLAY=:4917 cannot be opened, and the Wayland display "
-               "WAYLAND_DISPLAY=wayland-9 cannot be reached";
-    QTest::newRow("Wayland asked, DISPLAY unused")
-        << QByteArray("wayland") << QByteArray() << QByteArray(":0") << QByteArray("wayland-9")
-        << none +
-               "DISPLAY=:0 is used only with QT_QPA_PLATFORM=xcb, and the Wayland display "
-               "WAYLAND_DISPLAY=wayland-9 cannot be reached";
-  }
-  void displayProblem() {
-    QFETCH(QByteArray, platform);
-    QFETCH(QByteArray, session);
-    QFETCH(QByteArray, display);
-    QFETCH(QByteArray, wayland);
-    QFETCH(QString, problem);
-
-    // A runtime folder of its own, with a socket that takes connections as a compositor's does.
-    QTemporaryDir runtime;
-    const QByteArray runtimeDir = QFile::encodeName(runtime.path());
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    QVERIFY(listening >= 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray socketPath = runtimeDir + "/LISTENING";
-    QVERIFY(static_cast<std::size_t>(socketPath.size()) < sizeof(address.sun_path));
-    std::memcpy(address.sun_path, socketPath.constData(), socketPath.size() + 1);
-    QVERIFY(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
-    QVERIFY(::listen(listening, 4) == 0);
-
-    auto orNull = [](const QByteArray& value) {
-      return value.isNull() ? nullptr : value.constData();
-    };
-    const quorbix::ui::DisplayEnv env{orNull(platform), orNull(session), orNull(display),
-                                      orNull(wayland), runtimeDir.constData()};
-    const std::string said = quorbix::ui::displayProblem(env);
-    ::close(listening);
-    QCOMPARE(QString::fromStdString(said), problem);
   }
 };
 

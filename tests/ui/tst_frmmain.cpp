@@ -110,7 +110,7 @@ void TestFrmMain::controls_data() {
                         << QRect(l / 15, t / 15, w / 15, h / 15) << QString::fromLatin1(tip)
                         << visible << QString::fromLatin1(accessible);
   };
-  row("Dir1", "", 120, 480, 1815, 1890, "Select path here.", true, "Directory");
+  row("Dir1", "", 120, 480, 1815, 1890, "Select path here.", true, "Directories");
   row("File1", "", 2040, 480, 1695, 2040, "Select file(s) here.", true, "Files");
   row("txtName", "", 960, 2520, 975, 285,
       "Type in a new name for the files you select (if you want).", true, "New name:");
