@@ -90,8 +90,11 @@ echo "taken back: $(ls "$work/files" | wc -l) files under their old names"
 exit_program
 
 # The start after that asks nothing: the main window takes keys at once (Undo Previous opens
-# its dialog), which it would not under a question, asked before the window takes any.
-start_program "$work/files"
+# its dialog), which it would not under a question, asked before the window takes any. It
+# starts in a folder of its own, so the dialog need not list the 20000 files (slow under the
+# sanitizers).
+mkdir "$work/other"
+start_program "$work/other"
 focus_window "QUORBIX"
 xdotool key alt+p
 focus_window "SAVE UNNAMEABLE FILES"
