@@ -8,15 +8,18 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commandline.h"
 #include "endsignals.h"
 #include "frmMain.h"
 #include "history.h"
+#include "names.h"
 #include "platformchoice.h"
 #include "qtext.h"
 #include "texts.h"
+#include "texts_program.h"
 #include "workhome.h"
 
 using quorbix::ui::frmMain;
@@ -31,17 +34,26 @@ std::string qtPlatform;
 // foresee ends the program with one line and the no-display status, not with Qt's abort.
 void startingQt(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) {
-    const std::string told = qtPlatform.empty() ? "" : "-platform " + qtPlatform + ", ";
-    std::fprintf(stderr,
-                 "quorbix: no display to open the window on: Qt could not start on it "
-                 "(%sDISPLAY=%s, WAYLAND_DISPLAY=%s, QT_QPA_PLATFORM=%s)\n",
-                 told.c_str(), std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "",
-                 std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "",
-                 std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "");
+    using namespace quorbix::text;
+    const auto value = [](const char* set) { return std::string_view(set != nullptr ? set : ""); };
+    const std::string told =
+        qtPlatform.empty() ? "" : quorbix::joined({kQtToldPlatform, qtPlatform, kQtListGap});
+    const std::string line = quorbix::joined(
+        {kNoDisplay, kQtNotStarted, told, kQtDisplay, value(std::getenv("DISPLAY")), kQtListGap,
+         kQtWaylandDisplay, value(std::getenv("WAYLAND_DISPLAY")), kQtListGap, kQtPlatform,
+         value(std::getenv("QT_QPA_PLATFORM")), kQtNotStartedEnd});
+    std::fputs((line + "\n").c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(quorbix::ui::kExitNoDisplay);
   }
   qtHandler(type, context, message);
+}
+
+// The one line of a failure nobody foresaw, before the window exists or after it is gone.
+void failed(std::string_view what) {
+  std::fputs(
+      (quorbix::joined({quorbix::text::kCommand, quorbix::text::kLineGap, what}) + "\n").c_str(),
+      stderr);
 }
 
 int run(int argc, char* argv[]) {
@@ -64,10 +76,10 @@ int run(int argc, char* argv[]) {
   // named "-platform" or "-style" after "--" is a file, not an instruction to Qt. It is told
   // only the platform chosen for it, which, unlike QT_QPA_PLATFORM, the programs the window
   // starts (the help viewer) do not inherit.
-  char programName[] = "quorbix";
+  std::string programName(quorbix::text::kCommand);
   char platformOption[] = "-platform";
   qtPlatform = platform.platform;
-  std::vector<char*> qtArgv{argc > 0 && argv[0] != nullptr ? argv[0] : programName};
+  std::vector<char*> qtArgv{argc > 0 && argv[0] != nullptr ? argv[0] : programName.data()};
   if (!qtPlatform.empty()) qtArgv.insert(qtArgv.end(), {platformOption, qtPlatform.data()});
   int qtArgc = static_cast<int>(qtArgv.size());
   qtArgv.push_back(nullptr);
@@ -76,7 +88,7 @@ int run(int argc, char* argv[]) {
   qInstallMessageHandler(qtHandler);
   // From here on logging out ends the program as EXIT does, also while the main window loads.
   quorbix::ui::catchEndSignals();
-  QApplication::setApplicationName(QStringLiteral("quorbix"));
+  QApplication::setApplicationName(quorbix::ui::toQt(quorbix::text::kCommand));
   // Lets a desktop (Wayland docks in particular) match the window to its menu entry.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quorbix.Quorbix"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
@@ -100,8 +112,10 @@ int run(int argc, char* argv[]) {
   // ReadMe falls back to the copy installed with the program when the current directory
   // holds no "readme.txt": the installed tree first, then the one next to a built binary.
   const QDir appDir(QCoreApplication::applicationDirPath());
-  const QStringList candidates{appDir.filePath(QStringLiteral("../share/quorbix/readme.txt")),
-                               appDir.filePath(QStringLiteral("readme.txt"))};
+  const QString readme = quorbix::ui::toQt(quorbix::text::kReadme);
+  const QStringList candidates{
+      appDir.filePath(quorbix::ui::toQt(quorbix::text::kInstalledHelpDir) + readme),
+      appDir.filePath(readme)};
   for (const QString& candidate : candidates) {
     if (QFileInfo::exists(candidate)) {
       main.setInstalledReadme(quorbix::ui::fromQt(QDir::cleanPath(candidate)));
@@ -124,9 +138,9 @@ int main(int argc, char* argv[]) {
   try {
     return run(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "quorbix: %s\n", e.what());
+    failed(e.what());
   } catch (...) {
-    std::fputs("quorbix: an unexpected failure\n", stderr);
+    failed(quorbix::text::kUnexpectedFailure);
   }
   return quorbix::ui::kExitFailed;
 }

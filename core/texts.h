@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own texts: messages, titles, working-file names and line pieces.
-// Every text the user sees from the core appears here once.
+// Every text the user sees from the core appears here once; what the windows show of their
+// own (captions, tooltips) is in texts_windows.h, and what the program says around its
+// windows (the command line, a start without a display) in texts_program.h.
 #pragma once
 
 #include <array>
@@ -69,30 +71,6 @@ inline constexpr std::string_view kStartSample = "1.*";
 inline constexpr std::string_view kRenamePrefix = "Rename ";
 inline constexpr std::string_view kSelected = "Selected";
 inline constexpr std::string_view kFilesIn = " files in: ";
-
-// No display to open the window on, said in one line on standard error before the program
-// ends: kNoDisplay, then kNeitherDisplay, or what became of DISPLAY, kNoDisplayAnd, and what
-// became of WAYLAND_DISPLAY. The variable's value goes after each piece ending in "=".
-inline constexpr std::string_view kNoDisplay = "quorbix: no display to open the window on: ";
-inline constexpr std::string_view kNeitherDisplay = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-inline constexpr std::string_view kNoDisplayAnd = ", and ";
-inline constexpr std::string_view kXUnset = "DISPLAY is not set";
-inline constexpr std::string_view kXFailed = "the X display DISPLAY=";
-inline constexpr std::string_view kXFailedEnd = " cannot be opened";
-inline constexpr std::string_view kXUnused = "DISPLAY=";
-inline constexpr std::string_view kXUnusedEnd = " is used only with QT_QPA_PLATFORM=xcb";
-inline constexpr std::string_view kWaylandUnset = "WAYLAND_DISPLAY is not set";
-inline constexpr std::string_view kWaylandFailed = "the Wayland display WAYLAND_DISPLAY=";
-inline constexpr std::string_view kWaylandFailedEnd = " cannot be reached";
-inline constexpr std::string_view kWaylandUnused = "WAYLAND_DISPLAY=";
-inline constexpr std::string_view kWaylandUnusedEnd = " is used only with QT_QPA_PLATFORM=wayland";
-
-// What screen readers call the lists, which have no caption of their own.
-inline constexpr std::string_view kListDrive = "Drive";
-inline constexpr std::string_view kListDirectories = "Directories";
-inline constexpr std::string_view kListFiles = "Files";
-inline constexpr std::string_view kListPlannedRenames = "Planned renames";
-inline constexpr std::string_view kListNotRenamed = "Files not renamed";
 
 // Undo files.
 inline constexpr std::string_view kUndExtUpper = ".UND";
@@ -207,37 +185,6 @@ inline constexpr std::string_view kReasonExistsOtherCaseEnd =
 // A case-only rename that the file system reported done but did not make.
 inline constexpr std::string_view kReasonCaseNotKept =
     "The file system did not take the new letter case: the file keeps its old name.";
-
-// Files named on the command line that could not be selected at start, one line each: the
-// name as given, the separator, the reason.
-inline constexpr std::string_view kGivenNotSelected =
-    "These files named on the command line could not be selected:";
-inline constexpr std::string_view kGivenSeparator = ": ";
-inline constexpr std::string_view kGivenMissing = "There is no such file.";
-inline constexpr std::string_view kGivenNoCurrentDir =
-    "It is named from the current directory, which cannot be read: ";
-inline constexpr std::string_view kGivenUnreachable = "It cannot be looked at: ";
-inline constexpr std::string_view kGivenIsFolder =
-    "It is a folder. A folder is named on its own, as the only name, to start the lists in it.";
-inline constexpr std::string_view kGivenOtherFolder = "It is not in ";
-inline constexpr std::string_view kGivenOtherFolderEnd = ", the folder the lists start in.";
-inline constexpr std::string_view kGivenReadOnly =
-    "It is read-only, and the file list leaves read-only files out.";
-inline constexpr std::string_view kGivenNotRegular =
-    "It is not a regular file or a link to one, and the file list shows only those.";
-inline constexpr std::string_view kGivenNameNotListed =
-    "Its name holds a line break or \" >\", which the working files cannot carry, so the file "
-    "list leaves it out.";
-inline constexpr std::string_view kGivenNotListed = "The file list does not show it.";
-// After the first of them, the last line counts the others: kGivenMore, the count,
-// kGivenMoreEnd.
-inline constexpr std::string_view kGivenMore = "... and ";
-inline constexpr std::string_view kGivenMoreEnd = " more.";
-// Stands for the middle of a long name in that message.
-inline constexpr std::string_view kGivenCut = "...";
-
-// Where --help and --version print, in the message that says a write there failed.
-inline constexpr std::string_view kStandardOutput = "standard output";
 
 // A file operation that failed, in the message that names it: the operation, kFailed, the
 // path, kPathReason and the reason.

@@ -14,17 +14,15 @@
 
 #include "fileerror.h"
 #include "names.h"
+#include "qtext.h"
 #include "texts.h"
-
-#ifndef QUORBIX_VERSION
-#define QUORBIX_VERSION "unknown"
-#endif
+#include "texts_program.h"
 
 namespace quorbix::ui {
 
 namespace {
 
-const std::string kProgram = "quorbix";
+const std::string kProgram(text::kCommand);
 
 // The parser works on QStrings; Latin-1 maps every byte to one character and back, so a name
 // that is not valid UTF-8 leaves the parser as the bytes it came in as.
@@ -136,10 +134,10 @@ std::string shownName(std::string_view name) {
 
 std::string refusal(const GivenFile& file) {
   if (file.noCurrentDir) {
-    return kProgram + ": " + file.given +
-           ": the current directory cannot be read: " + std::strerror(file.error);
+    return joined({kProgram, text::kLineGap, file.given, text::kLineGap,
+                   text::kCurrentDirUnreadable, std::strerror(file.error)});
   }
-  return kProgram + ": " + file.given + ": " + std::strerror(file.error);
+  return joined({kProgram, text::kLineGap, file.given, text::kLineGap, std::strerror(file.error)});
 }
 
 CommandLine refused(std::string error) {
@@ -170,45 +168,39 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
   // "-platform" or "-x.txt" is refused as the one option it reads as, not as a row of
   // one-letter options.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.setApplicationDescription(
-      QStringLiteral("Renames many files of one directory in one go, with a preview of every "
-                     "rename and undo."));
+  parser.setApplicationDescription(toQt(text::kHelpDescription));
   // A help option of its own: Qt's would also offer --help-all, which lists Qt's own options,
   // and the program takes none of them.
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                QStringLiteral("Displays help on commandline options."));
+  const QCommandLineOption help({toQt(text::kHelpShortOption), toQt(text::kHelpLongOption)},
+                                toQt(text::kHelpOptionTip));
   parser.addOption(help);
   const QCommandLineOption version = parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("DIRECTORY"),
-                               QStringLiteral("Where the lists start (default: the current "
-                                              "directory)."),
-                               QStringLiteral("[DIRECTORY"));
-  parser.addPositionalArgument(
-      QStringLiteral("FILE"),
-      QStringLiteral("Files to select: the lists start in the folder of the first, and the "
-                     "given files of that folder are selected. Put a name that begins with "
-                     "\"-\" after \"--\"."),
-      // The two make one usage line: [DIRECTORY | FILE...].
-      QStringLiteral("| FILE...]"));
+  parser.addPositionalArgument(toQt(text::kDirectoryArgument), toQt(text::kDirectoryArgumentTip),
+                               toQt(text::kDirectorySyntax));
+  parser.addPositionalArgument(toQt(text::kFileArgument), toQt(text::kFileArgumentTip),
+                               toQt(text::kFileSyntax));
   QStringList arguments;
   arguments.reserve(static_cast<qsizetype>(args.size()));
   for (const std::string& arg : args) arguments.append(fromBytes(arg));
   if (arguments.isEmpty()) arguments.append(fromBytes(kProgram));
 
-  if (!parser.parse(arguments)) return refused(kProgram + ": " + toBytes(parser.errorText()));
+  if (!parser.parse(arguments)) {
+    return refused(joined({kProgram, text::kLineGap, toBytes(parser.errorText())}));
+  }
   CommandLine line;
   if (parser.isSet(help)) {
     // Read before the application exists, the text cannot know the program's name itself.
-    QString text = parser.helpText();
-    const qsizetype options = text.indexOf(QStringLiteral(" [options]"));
-    if (text.startsWith(QStringLiteral("Usage: ")) && options > 0) {
-      text = QStringLiteral("Usage: ") + fromBytes(kProgram) + text.mid(options);
+    QString helpText = parser.helpText();
+    const QString usage = toQt(text::kQtUsage);
+    const qsizetype options = helpText.indexOf(toQt(text::kQtOptions));
+    if (helpText.startsWith(usage) && options > 0) {
+      helpText = usage + fromBytes(kProgram) + helpText.mid(options);
     }
-    line.output = text.toStdString();
+    line.output = helpText.toStdString();
     return line;
   }
   if (parser.isSet(version)) {
-    line.output = kProgram + " " + QUORBIX_VERSION + "\n";
+    line.output = joined({kProgram, text::kVersionGap, QUORBIX_VERSION}) + "\n";
     return line;
   }
 
@@ -216,9 +208,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
   for (const QString& name : parser.positionalArguments()) names.push_back(toBytes(name));
   if (names.empty()) {
     if (cwd.empty()) {
-      return refused(kProgram + ": the current directory cannot be read: " +
-                     std::strerror(cwdError != 0 ? cwdError : ENOENT) +
-                     "; name a DIRECTORY to start in");
+      return refused(
+          joined({kProgram, text::kLineGap, text::kCurrentDirUnreadable,
+                  std::strerror(cwdError != 0 ? cwdError : ENOENT), text::kNameADirectory}));
     }
     line.listsDir = cwd;
     line.run = true;
@@ -240,7 +232,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
   } else {
     bool allFolders = true;
     for (const GivenFile& file : files) allFolders = allFolders && file.error == 0 && file.isDir;
-    if (allFolders) return refused(kProgram + ": only one DIRECTORY may be given");
+    if (allFolders) return refused(joined({kProgram, text::kLineGap, text::kOneDirectory}));
   }
   const GivenFile* first = nullptr;
   for (const GivenFile& file : files) {
@@ -317,7 +309,7 @@ int printAnswer(const CommandLine& line, std::FILE* out, std::FILE* err) {
   if (std::fclose(out) != 0 && error == 0) error = errno;
   if (error == 0) return kExitOk;
   const FileError failure(text::kOpWriting, std::string(text::kStandardOutput), error);
-  (void)std::fputs((kProgram + ": " + failure.what() + "\n").c_str(), err);
+  (void)std::fputs((joined({kProgram, text::kLineGap, failure.what()}) + "\n").c_str(), err);
   return kExitFailed;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QPushButton>
 
+#include "qtext.h"
+
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void registerIcons() { Q_INIT_RESOURCE(quorbix); }
 
@@ -10,12 +12,12 @@ namespace quorbix::ui {
 
 void initIcons() { registerIcons(); }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& where, const QString& tip) {
-  auto* button = new QPushButton(caption, parent);
+QPushButton* makeButton(QWidget* parent, const char* name, std::string_view caption,
+                        const QRect& where, std::string_view tip) {
+  auto* button = new QPushButton(toQt(caption), parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(where);
-  button->setToolTip(tip);
+  button->setToolTip(toQt(tip));
   return button;
 }
 

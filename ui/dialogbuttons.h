@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QRect>
-#include <QString>
+#include <string_view>
 
 class QPushButton;
 class QWidget;
@@ -11,8 +11,8 @@ class QWidget;
 namespace quorbix::ui {
 
 // A button of the secondary windows: its design name, caption, place and tooltip.
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& where, const QString& tip);
+QPushButton* makeButton(QWidget* parent, const char* name, std::string_view caption,
+                        const QRect& where, std::string_view tip);
 
 // The icons live in the static ui library, whose resources are registered only on request.
 void initIcons();

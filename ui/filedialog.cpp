@@ -13,6 +13,7 @@
 
 #include "commandwindow.h"
 #include "qtext.h"
+#include "texts_windows.h"
 
 namespace quorbix::ui {
 
@@ -46,7 +47,7 @@ std::string FileDialog::choose(QWidget* over, DialogKind kind, const std::string
                                const std::vector<std::string>& places) {
   // The dialog's settings never change, so each use gets a fresh one with exactly those
   // settings and no file name left from the use before; only the folder last browsed is kept.
-  QPointer<QFileDialog> dialog = new QFileDialog(over, QStringLiteral("SAVE UNNAMEABLE FILES"));
+  QPointer<QFileDialog> dialog = new QFileDialog(over, toQt(text::unname::kCdgSaveTitle));
   dialog->setObjectName(QStringLiteral("cdgSave"));
   // Qt's own dialog, the same on every desktop (and one that tests can answer).
   dialog->setOption(QFileDialog::DontUseNativeDialog);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -30,6 +31,7 @@
 #include "names.h"
 #include "qtext.h"
 #include "texts.h"
+#include "texts_windows.h"
 #include "twips.h"
 #include "wrapbutton.h"
 
@@ -39,6 +41,8 @@ using quorbix::ui::fromQt;
 using quorbix::ui::guarded;
 using quorbix::ui::toQt;
 using quorbix::ui::TwipScale;
+// The window's own captions and tooltips.
+namespace windowText = quorbix::text::main;
 
 namespace {
 
@@ -49,11 +53,11 @@ QString plainCaption(const QString& caption) {
   return plain.trimmed();
 }
 
-void place(QWidget* w, const char* name, const QRect& where, const QString& tip) {
+void place(QWidget* w, const char* name, const QRect& where, std::string_view tip) {
   w->setObjectName(QString::fromLatin1(name));
   w->setGeometry(where);
-  w->setToolTip(tip);
-  w->setAccessibleDescription(tip);
+  w->setToolTip(toQt(tip));
+  w->setAccessibleDescription(w->toolTip());
   // No text box has a length limit of its own.
   if (auto* box = qobject_cast<QLineEdit*>(w)) box->setMaxLength(std::numeric_limits<int>::max());
 }
@@ -119,7 +123,7 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
   // The three lists start in the directory the program was started in (not in the home of
   // the working files), and the file list filters by the pattern field from the first
   // reading on.
-  guarded(this, "Starting Quorbix", [&] {
+  guarded(this, windowText::kStarting, [&] {
     mounts_ = quorbix::listMounts();
     QStringList drives;
     for (const std::string& m : mounts_) drives.append(toQt(m));
@@ -135,7 +139,7 @@ frmMain::frmMain(const StartUp& start, QWidget* parent)
     Dir1->setPath(cwd);
   });
 
-  guarded(this, "Starting Quorbix", [&] { core_.Form_Load(); });
+  guarded(this, windowText::kStarting, [&] { core_.Form_Load(); });
   Dir1->setFocus();
   selectGivenFiles(start.files);
 }
@@ -193,53 +197,51 @@ void frmMain::offerInterruptedBatch() {
   // Taking a batch back needs the working files: without a home, the batch waits in the
   // history for a start that has one.
   if (homeless_) return;
-  guarded(this, "Offering back an interrupted batch", [&] { core_.offerInterruptedBatch(); });
+  guarded(this, windowText::kOfferingInterrupted, [&] { core_.offerInterruptedBatch(); });
 }
 
 void frmMain::buildControls(const TwipScale& twips) {
   Dir1 = new DirListBox(this);
-  place(Dir1, "Dir1", twips.rect(120, 480, 1815, 1890), QStringLiteral("Select path here."));
-  Dir1->setAccessibleName(toQt(quorbix::text::kListDirectories));
+  place(Dir1, "Dir1", twips.rect(120, 480, 1815, 1890), windowText::kDir1Tip);
+  Dir1->setAccessibleName(toQt(windowText::kDir1Name));
 
   File1 = new FileListBox(this);
-  place(File1, "File1", twips.rect(2040, 480, 1695, 2040), QStringLiteral("Select file(s) here."));
-  File1->setAccessibleName(toQt(quorbix::text::kListFiles));
+  place(File1, "File1", twips.rect(2040, 480, 1695, 2040), windowText::kFile1Tip);
+  File1->setAccessibleName(toQt(windowText::kFile1Name));
 
   txtName = new QLineEdit(this);
-  place(txtName, "txtName", twips.rect(960, 2520, 975, 285),
-        QStringLiteral("Type in a new name for the files you select (if you want)."));
+  place(txtName, "txtName", twips.rect(960, 2520, 975, 285), windowText::kTxtNameTip);
 
   txtExt = new QLineEdit(this);
-  place(txtExt, "txtExt", twips.rect(2760, 2640, 615, 285),
-        QStringLiteral("Enter a new extension here, if you want to change the extension."));
+  place(txtExt, "txtExt", twips.rect(2760, 2640, 615, 285), windowText::kTxtExtTip);
 
   Combo1 = new QComboBox(this);
-  place(Combo1, "Combo1", twips.rect(960, 3000, 615, 315),
-        QStringLiteral("Use this to select how many numbers you'd like in the new filenames."));
+  place(Combo1, "Combo1", twips.rect(960, 3000, 615, 315), windowText::kCombo1Tip);
   Combo1->setEditable(false);
-  Combo1->addItems({"0", "1", "2", "3", "4"});
+  for (std::string_view item : windowText::kCombo1Items) Combo1->addItem(toQt(item));
   Combo1->setCurrentIndex(-1);
 
-  auto button = [&](QPushButton*& b, const char* name, const char* caption, int left, int top,
-                    int width, int height, const char* tip) {
-    b = new WrapButton(QString::fromLatin1(caption), this);
-    place(b, name, twips.rect(left, top, width, height), QString::fromLatin1(tip));
+  auto button = [&](QPushButton*& b, const char* name, std::string_view caption, int left, int top,
+                    int width, int height, std::string_view tip) {
+    b = new WrapButton(toQt(caption), this);
+    place(b, name, twips.rect(left, top, width, height), tip);
     b->setAccessibleName(plainCaption(b->text()));
     // No default button: Enter never starts a command.
     b->setAutoDefault(false);
     b->setDefault(false);
   };
-  button(cmdRename, "cmdRename", "&Rename", 3840, 120, 855, 495, "Uhhhh-huh-huh-huh...");
-  button(cmdExit, "cmdExit", "E&XIT", 3840, 2400, 855, 375, "DUH !");
+  button(cmdRename, "cmdRename", windowText::kCmdRename, 3840, 120, 855, 495,
+         windowText::kCmdRenameTip);
+  button(cmdExit, "cmdExit", windowText::kCmdExit, 3840, 2400, 855, 375, windowText::kCmdExitTip);
 
-  Drive1 = new NamedDropDown(toQt(quorbix::text::kListDrive), this);
-  place(Drive1, "Drive1", twips.rect(120, 120, 1815, 315), QStringLiteral("Select a drive here."));
+  Drive1 = new NamedDropDown(toQt(windowText::kDrive1Name), this);
+  place(Drive1, "Drive1", twips.rect(120, 120, 1815, 315), windowText::kDrive1Tip);
   Drive1->setEditable(false);
 
-  auto label = [&](QLabel*& l, const char* name, const char* caption, int left, int top, int width,
-                   int height, const char* tip, QWidget* buddy) {
-    l = new QLabel(QString::fromLatin1(caption), this);
-    place(l, name, twips.rect(left, top, width, height), QString::fromLatin1(tip));
+  auto label = [&](QLabel*& l, const char* name, std::string_view caption, int left, int top,
+                   int width, int height, std::string_view tip, QWidget* buddy) {
+    l = new QLabel(toQt(caption), this);
+    place(l, name, twips.rect(left, top, width, height), tip);
     l->setFocusPolicy(Qt::NoFocus);
     // Plain text, so a caption is never read as an access key or as markup.
     l->setTextFormat(Qt::PlainText);
@@ -249,33 +251,29 @@ void frmMain::buildControls(const TwipScale& twips) {
       buddy->setAccessibleName(l->text());
     }
   };
-  label(Label1, "Label1", "New name:", 120, 2520, 855, 255,
-        "HI ! I'm another label ! Have you met my brother ? He lives upstairs..", txtName);
-  button(cmdUndo, "cmdUndo", "&UNDO", 3840, 1320, 855, 375,
-         "If this button is visible, you can undo the last rename process.");
+  label(Label1, "Label1", windowText::kLabel1, 120, 2520, 855, 255, windowText::kLabel1Tip,
+        txtName);
+  button(cmdUndo, "cmdUndo", windowText::kCmdUndo, 3840, 1320, 855, 375, windowText::kCmdUndoTip);
   cmdUndo->setVisible(false);
-  label(Label2, "Label2", "New ext:", 2040, 2640, 645, 255, "Noonynoonynoonynoo...", txtExt);
-  label(Label3, "Label3", "Numbering:", 120, 3000, 810, 255, "We labels are numerous, eh ?",
-        Combo1);
-  label(lblSample, "lblSample", "SAMPLE", 2760, 3000, 645, 195,
-        "I will display a sample of how your files will look when renamed.", nullptr);
-  label(Label4, "Label4", "Sample output:", 1680, 3000, 1080, 255,
-        "I'm not much, but check out my next-door neighbor (--->)", nullptr);
+  label(Label2, "Label2", windowText::kLabel2, 2040, 2640, 645, 255, windowText::kLabel2Tip,
+        txtExt);
+  label(Label3, "Label3", windowText::kLabel3, 120, 3000, 810, 255, windowText::kLabel3Tip, Combo1);
+  label(lblSample, "lblSample", windowText::kLblSample, 2760, 3000, 645, 195,
+        windowText::kLblSampleTip, nullptr);
+  label(Label4, "Label4", windowText::kLabel4, 1680, 3000, 1080, 255, windowText::kLabel4Tip,
+        nullptr);
 
-  txtPattern = new QLineEdit(QStringLiteral("*.*"), this);
-  place(txtPattern, "txtPattern", twips.rect(3000, 120, 615, 285),
-        QStringLiteral("Use this to select an extension pattern you want displayed below."));
-  label(Label5, "Label5", "File pattern:", 2040, 120, 855, 255,
-        "HELLO ! I'm a label ! you can't really do anything with me,  but check out the text "
-        "box to the right.",
+  txtPattern = new QLineEdit(toQt(windowText::kTxtPattern), this);
+  place(txtPattern, "txtPattern", twips.rect(3000, 120, 615, 285), windowText::kTxtPatternTip);
+  label(Label5, "Label5", windowText::kLabel5, 2040, 120, 855, 255, windowText::kLabel5Tip,
         txtPattern);
 
-  button(cmdSaveUndo, "cmdSaveUndo", "&Save Undo", 3840, 1800, 855, 495,
-         "Use this button to save the undo list to a desired file, for later use.");
+  button(cmdSaveUndo, "cmdSaveUndo", windowText::kCmdSaveUndo, 3840, 1800, 855, 495,
+         windowText::kCmdSaveUndoTip);
   cmdSaveUndo->setVisible(false);
-  button(cmdundoprev, "cmdundoprev", " Undo &Previous", 3840, 720, 855, 495,
-         "Use this button to undo a previous rename process (see 'Readme' for details)");
-  button(cmdHelp, "cmdHelp", "Read&Me", 3840, 2880, 855, 375, "Click me to refer to the 'Readme'.");
+  button(cmdundoprev, "cmdundoprev", windowText::kCmdundoprev, 3840, 720, 855, 495,
+         windowText::kCmdundoprevTip);
+  button(cmdHelp, "cmdHelp", windowText::kCmdHelp, 3840, 2880, 855, 375, windowText::kCmdHelpTip);
 
   // The focus moves through the controls by their tab index; labels are passed over.
   QWidget* const order[] = {Dir1,        File1,       txtName, txtExt,  Combo1,
@@ -290,15 +288,15 @@ void frmMain::buildControls(const TwipScale& twips) {
   connect(txtName, &QLineEdit::textChanged, this, [this] { txtName_Change(); });
   connect(txtExt, &QLineEdit::textChanged, this, [this] { txtExt_Change(); });
   connect(cmdRename, &QPushButton::clicked, this,
-          [this] { guarded(this, "Planning the renames", [&] { core_.cmdRename_Click(); }); });
+          [this] { guarded(this, windowText::kPlanning, [&] { core_.cmdRename_Click(); }); });
   connect(cmdUndo, &QPushButton::clicked, this,
-          [this] { guarded(this, "Undoing the last batch", [&] { core_.cmdUndo_Click(); }); });
+          [this] { guarded(this, windowText::kUndoingLast, [&] { core_.cmdUndo_Click(); }); });
   connect(cmdSaveUndo, &QPushButton::clicked, this,
-          [this] { guarded(this, "Saving the undo file", [&] { core_.cmdSaveUndo_Click(); }); });
+          [this] { guarded(this, windowText::kSavingUndo, [&] { core_.cmdSaveUndo_Click(); }); });
   connect(cmdundoprev, &QPushButton::clicked, this,
-          [this] { guarded(this, "Undoing a saved batch", [&] { core_.Cmdundoprev_Click(); }); });
+          [this] { guarded(this, windowText::kUndoingSaved, [&] { core_.Cmdundoprev_Click(); }); });
   connect(cmdHelp, &QPushButton::clicked, this,
-          [this] { guarded(this, "Opening the help", [&] { core_.cmdHelp_Click(); }); });
+          [this] { guarded(this, quorbix::text::kOpeningHelp, [&] { core_.cmdHelp_Click(); }); });
   connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 }
 
@@ -327,11 +325,11 @@ void frmMain::File1_PathChange() { File1->setPattern(fromQt(txtPattern->text()))
 void frmMain::txtPattern_Change() { File1->setPattern(fromQt(txtPattern->text())); }
 
 void frmMain::txtName_Change() {
-  guarded(this, "Showing the sample output", [&] { core_.showsample(); });
+  guarded(this, windowText::kShowingSample, [&] { core_.showsample(); });
 }
 
 void frmMain::txtExt_Change() {
-  guarded(this, "Showing the sample output", [&] { core_.showsample(); });
+  guarded(this, windowText::kShowingSample, [&] { core_.showsample(); });
 }
 
 void frmMain::cmdExit_Click() { close(); }
@@ -348,7 +346,7 @@ void frmMain::followDrive() {
 void frmMain::closeEvent(QCloseEvent* event) {
   if (!unloaded_) {
     unloaded_ = true;
-    guarded(this, "Closing Quorbix", [&] { core_.Form_Unload(); });
+    guarded(this, windowText::kClosing, [&] { core_.Form_Unload(); });
   }
   // The other windows close with the main window, and the program ends.
   windows_.hideAll();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "dialogbuttons.h"
@@ -18,6 +19,7 @@
 #include "listmarks.h"
 #include "qtext.h"
 #include "texts.h"
+#include "texts_windows.h"
 #include "twips.h"
 #include "wrapbutton.h"
 
@@ -27,7 +29,10 @@ namespace {
 
 using quorbix::ui::initIcons;
 using quorbix::ui::makeButton;
+using quorbix::ui::toQt;
 using quorbix::ui::TwipScale;
+// The window's own captions and tooltips.
+namespace windowText = quorbix::text::shownames;
 
 // The windows' "MS Sans Serif" is the desktop's sans-serif; these labels are bold.
 QFont boldFont(const TwipScale& twips, qreal points, bool italic = false) {
@@ -37,16 +42,16 @@ QFont boldFont(const TwipScale& twips, qreal points, bool italic = false) {
   return font;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& where,
-                  const QFont& font, const QString& tip) {
+QLabel* makeLabel(QWidget* parent, const char* name, std::string_view caption, const QRect& where,
+                  const QFont& font, std::string_view tip) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   // Paths and file names are shown as they are, never as markup.
   label->setTextFormat(Qt::PlainText);
-  label->setText(caption);
+  label->setText(toQt(caption));
   label->setGeometry(where);
   label->setFont(font);
-  label->setToolTip(tip);
+  label->setToolTip(toQt(tip));
   return label;
 }
 
@@ -58,7 +63,7 @@ frmShownames::frmShownames(quorbix::Context& context, QWidget* owner)
       form_(context, *this) {
   initIcons();
   setObjectName(QStringLiteral("frmShownames"));
-  setWindowTitle(QStringLiteral("SHOW NAMES"));
+  setWindowTitle(toQt(windowText::kCaption));
   setWindowIcon(QIcon(QStringLiteral(":/icons/quorbix.png")));
   const TwipScale twips = TwipScale::forWindow(4200, 3660, owner);
   setFixedSize(twips.size(4200, 3660));
@@ -71,24 +76,22 @@ void frmShownames::buildControls(const TwipScale& twips) {
   const QFont small = boldFont(twips, 8.25);
 
   // Created in tab order, so the focus chain follows it.
-  cmdOk = makeButton(this, "cmdOk", QStringLiteral("&OK"), twips.rect(120, 3120, 735, 375),
-                     QStringLiteral("Click me to rename the files !"));
+  cmdOk = makeButton(this, "cmdOk", windowText::kCmdOk, twips.rect(120, 3120, 735, 375),
+                     windowText::kCmdOkTip);
   cmdOk->setDefault(true);
 
-  Label1 = makeLabel(this, "Label1", QStringLiteral("files in:"), twips.rect(1560, 30, 630, 195),
-                     small, QStringLiteral("You are reading a tool-tip text."));
+  Label1 = makeLabel(this, "Label1", windowText::kLabel1, twips.rect(1560, 30, 630, 195), small,
+                     windowText::kLabel1Tip);
   Label1->adjustSize();
 
-  Label2 = makeLabel(this, "Label2", QStringLiteral("ARE YOU SURE ???"),
-                     twips.rect(120, 2640, 3135, 375), boldFont(twips, 13.5, true),
-                     QStringLiteral("Are you sure ?"));
+  Label2 = makeLabel(this, "Label2", windowText::kLabel2, twips.rect(120, 2640, 3135, 375),
+                     boldFont(twips, 13.5, true), windowText::kLabel2Tip);
   QPalette red = Label2->palette();
   red.setColor(QPalette::WindowText, QColor(255, 0, 0));
   Label2->setPalette(red);
 
-  cmdCancel =
-      makeButton(this, "cmdCancel", QStringLiteral("&CANCEL"), twips.rect(1080, 3120, 855, 375),
-                 QStringLiteral("Click me, and no changes will be made to the files !"));
+  cmdCancel = makeButton(this, "cmdCancel", windowText::kCmdCancel,
+                         twips.rect(1080, 3120, 855, 375), windowText::kCmdCancelTip);
 
   List1 = new QListWidget(this);
   List1->setObjectName(QStringLiteral("List1"));
@@ -100,30 +103,28 @@ void frmShownames::buildControls(const TwipScale& twips) {
   List1->setUniformItemSizes(true);
   // A long name is read in full before OK: the list scrolls sideways to it.
   quorbix::ui::showWhole(List1);
-  List1->setToolTip(QStringLiteral(
-      "Seen here are the names of the files you selected, and how they will be renamed."));
-  List1->setAccessibleName(quorbix::ui::toQt(quorbix::text::kListPlannedRenames));
+  List1->setToolTip(toQt(windowText::kList1Tip));
+  List1->setAccessibleName(toQt(windowText::kList1Name));
   // The tooltip is also what the list is described as, as in the main window.
   List1->setAccessibleDescription(List1->toolTip());
 
   // The tall button lets its caption break onto a second line.
-  cmdRemove = new WrapButton(QStringLiteral("&Remove from list"), this);
+  cmdRemove = new WrapButton(toQt(windowText::kCmdRemove), this);
   cmdRemove->setObjectName(QStringLiteral("cmdRemove"));
   cmdRemove->setGeometry(twips.rect(3240, 3000, 855, 495));
-  cmdRemove->setToolTip(
-      QStringLiteral("Select the files in the list that you don't want renamed, then click me !"));
+  cmdRemove->setToolTip(toQt(windowText::kCmdRemoveTip));
 
-  Label3 = makeLabel(this, "Label3", QStringLiteral("PATH"), twips.rect(120, 360, 3960, 255), small,
-                     QStringLiteral("This shows the path of the selected files."));
-  Label4 = makeLabel(this, "Label4", QStringLiteral("Selected"), twips.rect(120, 30, 765, 195),
-                     small, QStringLiteral("Ditty-deedoodoodeedoodoo..."));
+  Label3 = makeLabel(this, "Label3", windowText::kLabel3, twips.rect(120, 360, 3960, 255), small,
+                     windowText::kLabel3Tip);
+  Label4 = makeLabel(this, "Label4", windowText::kLabel4, twips.rect(120, 30, 765, 195), small,
+                     windowText::kLabel4Tip);
   Label4->adjustSize();
-  Label5 = makeLabel(this, "Label5", QStringLiteral("50"), twips.rect(960, 30, 225, 195), small,
-                     QStringLiteral("This will show how many files you've selected to rename."));
+  Label5 = makeLabel(this, "Label5", windowText::kLabel5, twips.rect(960, 30, 225, 195), small,
+                     windowText::kLabel5Tip);
   Label5->adjustSize();
 
-  cmdHelp = makeButton(this, "cmdHelp", QStringLiteral("Read&Me"), twips.rect(2160, 3120, 855, 375),
-                       QStringLiteral("Click me to refer to the 'Readme'."));
+  cmdHelp = makeButton(this, "cmdHelp", windowText::kCmdHelp, twips.rect(2160, 3120, 855, 375),
+                       windowText::kCmdHelpTip);
 
   setTabOrder(cmdOk, cmdCancel);
   setTabOrder(cmdCancel, List1);
@@ -214,19 +215,19 @@ void frmShownames::closeEvent(QCloseEvent* event) {
 }
 
 void frmShownames::cmdOk_Click() {
-  quorbix::ui::guarded(this, "Renaming the files", [&] { form_.cmdOk_Click(); });
+  quorbix::ui::guarded(this, windowText::kRenaming, [&] { form_.cmdOk_Click(); });
 }
 
 void frmShownames::cmdCancel_Click() {
-  quorbix::ui::guarded(this, "Closing the confirmation window", [&] { form_.cmdCancel_Click(); });
+  quorbix::ui::guarded(this, windowText::kClosing, [&] { form_.cmdCancel_Click(); });
 }
 
 void frmShownames::cmdRemove_Click() {
-  quorbix::ui::guarded(this, "Removing entries from the list", [&] { form_.cmdRemove_Click(); });
+  quorbix::ui::guarded(this, windowText::kRemoving, [&] { form_.cmdRemove_Click(); });
 }
 
 void frmShownames::cmdHelp_Click() {
-  quorbix::ui::guarded(this, "Opening the help", [&] { form_.cmdHelp_Click(); });
+  quorbix::ui::guarded(this, quorbix::text::kOpeningHelp, [&] { form_.cmdHelp_Click(); });
 }
 
 }  // namespace quorbix::ui

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
+#include <string_view>
 #include <utility>
 
 #include "dialogbuttons.h"
@@ -16,6 +17,7 @@
 #include "listmarks.h"
 #include "qtext.h"
 #include "texts.h"
+#include "texts_windows.h"
 #include "twips.h"
 
 namespace quorbix::ui {
@@ -23,10 +25,13 @@ namespace quorbix::ui {
 namespace {
 
 using quorbix::ui::initIcons;
+using quorbix::ui::toQt;
 using quorbix::ui::TwipScale;
+// The window's own captions and tooltips.
+namespace windowText = quorbix::text::unname;
 
-QPushButton* makeFocusButton(QWidget* parent, const char* name, const QString& caption,
-                             const QRect& where, const QString& tip) {
+QPushButton* makeFocusButton(QWidget* parent, const char* name, std::string_view caption,
+                             const QRect& where, std::string_view tip) {
   auto* button = quorbix::ui::makeButton(parent, name, caption, where, tip);
   // The window has no default button: Enter presses the button that has the focus and nothing
   // else, so Qt must not promote a button to default when the window opens.
@@ -42,7 +47,7 @@ frmUnname::frmUnname(quorbix::Context& context, QWidget* owner)
       form_(context, *this) {
   initIcons();
   setObjectName(QStringLiteral("frmUnname"));
-  setWindowTitle(QStringLiteral("Files not renamed:"));
+  setWindowTitle(toQt(windowText::kCaption));
   setWindowIcon(QIcon(QStringLiteral(":/icons/unname.png")));
   const TwipScale twips = TwipScale::forWindow(3285, 2730, owner);
   setFixedSize(twips.size(3285, 2730));
@@ -52,9 +57,7 @@ frmUnname::frmUnname(quorbix::Context& context, QWidget* owner)
 }
 
 void frmUnname::buildControls(const TwipScale& twips) {
-  const QString listTip = QStringLiteral(
-      "Show here are the files that could not be renamed, for whatever reason (see the 'Readme "
-      "for more info)");
+  const QString listTip = toQt(windowText::kList1Tip);
 
   List1 = new QListWidget(this);
   List1->setObjectName(QStringLiteral("List1"));
@@ -65,14 +68,14 @@ void frmUnname::buildControls(const TwipScale& twips) {
   // A long name is read in full: the list scrolls sideways to it.
   quorbix::ui::showWhole(List1);
   List1->setToolTip(listTip);
-  List1->setAccessibleName(quorbix::ui::toQt(quorbix::text::kListNotRenamed));
+  List1->setAccessibleName(toQt(windowText::kList1Name));
   // The tooltip is also what the list is described as, as in the main window.
   List1->setAccessibleDescription(List1->toolTip());
 
   Label1 = new QLabel(this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setTextFormat(Qt::PlainText);
-  Label1->setText(QStringLiteral("These could not be renamed:"));
+  Label1->setText(toQt(windowText::kLabel1));
   Label1->setGeometry(twips.rect(120, 120, 3135, 375));
   QFont font = twips.font(9.75);
   font.setBold(true);
@@ -85,14 +88,12 @@ void frmUnname::buildControls(const TwipScale& twips) {
   Label1->setFont(font);
   Label1->setToolTip(listTip);
 
-  cmdOk = makeFocusButton(this, "cmdOk", QStringLiteral("&OK"), twips.rect(120, 2280, 855, 375),
-                          QStringLiteral("This is an 'OK' button."));
-  cmdSave = makeFocusButton(this, "cmdSave", QStringLiteral("&Save list"),
-                            twips.rect(2280, 2280, 855, 375),
-                            QStringLiteral("Use this to save the list of unrenamed files."));
-  cmdHelp =
-      makeFocusButton(this, "cmdHelp", QStringLiteral("Read&Me"), twips.rect(1200, 2280, 855, 375),
-                      QStringLiteral("Click me to refer to the 'Readme'."));
+  cmdOk = makeFocusButton(this, "cmdOk", windowText::kCmdOk, twips.rect(120, 2280, 855, 375),
+                          windowText::kCmdOkTip);
+  cmdSave = makeFocusButton(this, "cmdSave", windowText::kCmdSave, twips.rect(2280, 2280, 855, 375),
+                            windowText::kCmdSaveTip);
+  cmdHelp = makeFocusButton(this, "cmdHelp", windowText::kCmdHelp, twips.rect(1200, 2280, 855, 375),
+                            windowText::kCmdHelpTip);
 
   setTabOrder(List1, cmdOk);
   setTabOrder(cmdOk, cmdSave);
@@ -141,7 +142,7 @@ void frmUnname::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  quorbix::ui::guarded(this, "Closing the list of failures", [&] { form_.closed(); });
+  quorbix::ui::guarded(this, windowText::kClosing, [&] { form_.closed(); });
 }
 
 void frmUnname::keyPressEvent(QKeyEvent* event) {
@@ -158,15 +159,15 @@ void frmUnname::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmUnname::cmdOk_Click() {
-  quorbix::ui::guarded(this, "Clearing the list of failures", [&] { form_.cmdOk_Click(); });
+  quorbix::ui::guarded(this, windowText::kClearing, [&] { form_.cmdOk_Click(); });
 }
 
 void frmUnname::cmdSave_Click() {
-  quorbix::ui::guarded(this, "Saving the list of failures", [&] { form_.cmdSave_Click(); });
+  quorbix::ui::guarded(this, windowText::kSaving, [&] { form_.cmdSave_Click(); });
 }
 
 void frmUnname::cmdHelp_Click() {
-  quorbix::ui::guarded(this, "Opening the help", [&] { form_.cmdHelp_Click(); });
+  quorbix::ui::guarded(this, quorbix::text::kOpeningHelp, [&] { form_.cmdHelp_Click(); });
 }
 
 }  // namespace quorbix::ui

@@ -11,25 +11,25 @@
 #include "fileerror.h"
 #include "qtext.h"
 #include "texts.h"
+#include "texts_program.h"
 
 namespace quorbix::ui {
 
-void guarded(QWidget* parent, const char* doing, const std::function<void()>& procedure) {
-  QString message;
-  const QString what = QString::fromLatin1(doing);
+void guarded(QWidget* parent, std::string_view doing, const std::function<void()>& procedure) {
+  QString message = toQt(doing);
   try {
     // The procedure's message boxes and file dialog stand over the window it was started from.
     const CommandWindow command(parent);
     procedure();
     return;
   } catch (const FileError& e) {
-    message = QStringLiteral("%1: %2 failed.\nFile: %3\nReason: %4")
-                  .arg(what, toQt(e.operation()), toQt(e.path()), toQt(e.reason()));
+    message += toQt(text::kUntrappedGap) + toQt(e.operation()) + toQt(text::kUntrappedFailed) +
+               toQt(e.path()) + toQt(text::kUntrappedReason) + toQt(e.reason());
   } catch (const std::exception& e) {
-    message = QStringLiteral("%1 failed unexpectedly.\nReason: %2")
-                  .arg(what, QString::fromLocal8Bit(e.what()));
+    message += toQt(text::kUntrappedUnexpected) + toQt(text::kUntrappedReason) +
+               QString::fromLocal8Bit(e.what());
   } catch (...) {
-    message = QStringLiteral("%1 failed unexpectedly.").arg(what);
+    message += toQt(text::kUntrappedUnexpected);
   }
   // Logging out while this is shown ends the program as the failure does, keeping the working
   // files, not as EXIT would by deleting them.

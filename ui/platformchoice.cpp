@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "names.h"
-#include "texts.h"
+#include "texts_program.h"
 
 namespace quorbix::ui {
 

@@ -210,6 +210,8 @@ void TestFrmMain::window() {
   QCOMPARE(sample->text(), QStringLiteral("1.*"));
   QCOMPARE(sample->pos(), QPoint(2760 / 15, 3000 / 15));
   QCOMPARE(sample->size(), sample->sizeHint());
+  QCOMPARE(sample->toolTip(),
+           QStringLiteral("I will display a sample of how your files will look when renamed."));
 
   QCOMPARE(child<QLabel>("Label1")->buddy(), child<QWidget>("txtName"));
   QCOMPARE(child<QLabel>("Label2")->buddy(), child<QWidget>("txtExt"));
