@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fileerror.h"
+#include "rules/fileerror.h"
 
 namespace quorbix {
 

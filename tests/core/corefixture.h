@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
-#include "fileerror.h"
-#include "mainform.h"
-#include "names.h"
-#include "posixfileops.h"
+#include "rules/fileerror.h"
+#include "forms/mainform.h"
+#include "rules/names.h"
+#include "system/posixfileops.h"
 #include "session.h"
 #include "testfiles.h"
 

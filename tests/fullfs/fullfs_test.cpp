@@ -17,9 +17,9 @@
 #include <set>
 
 #include "corefixture.h"
-#include "shownamesform.h"
-#include "texts.h"
-#include "unnameform.h"
+#include "forms/shownamesform.h"
+#include "rules/texts.h"
+#include "forms/unnameform.h"
 
 namespace quorbix::test {
 namespace {

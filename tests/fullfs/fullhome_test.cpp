@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "fileerror.h"
-#include "homelessfileops.h"
-#include "posixfileops.h"
+#include "rules/fileerror.h"
+#include "system/homelessfileops.h"
+#include "system/posixfileops.h"
 #include "testfiles.h"
-#include "workhome.h"
+#include "system/workhome.h"
 
 namespace quorbix::test {
 namespace {

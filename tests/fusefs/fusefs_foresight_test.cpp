@@ -24,10 +24,10 @@
 
 #include "batchrun.h"
 #include "corefixture.h"
-#include "foresight.h"
+#include "batch/foresight.h"
 #include "fuseimage.h"
-#include "rulestep.h"
-#include "shownamesform.h"
+#include "batch/rulestep.h"
+#include "forms/shownamesform.h"
 
 namespace quorbix::test {
 namespace {

@@ -20,10 +20,10 @@
 
 #include "batchrun.h"
 #include "corefixture.h"
-#include "foresight.h"
+#include "batch/foresight.h"
 #include "fuseimage.h"
-#include "shownamesform.h"
-#include "texts.h"
+#include "forms/shownamesform.h"
+#include "rules/texts.h"
 
 namespace quorbix::test {
 namespace {

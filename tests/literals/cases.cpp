@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cases of the check for texts spelled out in window code (literals.pl --expect): every
 // line marked "seen" holds a literal a user could see, and no other line does. Never built.
-#include "texts.h"
+#include "rules/texts.h"
 #include <QLabel>
 
 #define FALLBACK_VERSION "unknown"  // seen

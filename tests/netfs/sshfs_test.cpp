@@ -17,9 +17,9 @@
 #include <optional>
 
 #include "corefixture.h"
-#include "shownamesform.h"
+#include "forms/shownamesform.h"
 #include "sshfsmount.h"
-#include "texts.h"
+#include "rules/texts.h"
 
 namespace quorbix::test {
 namespace {

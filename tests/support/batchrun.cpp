@@ -4,13 +4,13 @@
 #include <cstring>
 #include <utility>
 
-#include "batch.h"
+#include "batch/batch.h"
 #include "fakes.h"
-#include "foresight.h"
-#include "names.h"
+#include "batch/foresight.h"
+#include "rules/names.h"
 #include "session.h"
-#include "shownamesform.h"
-#include "texts.h"
+#include "forms/shownamesform.h"
+#include "rules/texts.h"
 
 namespace quorbix {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "batchplan.h"
+#include "batch/batchplan.h"
 #include "fileops.h"
-#include "outcome.h"
+#include "rules/outcome.h"
 
 namespace quorbix {
 

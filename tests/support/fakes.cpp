@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "dirlist.h"
+#include "system/dirlist.h"
 
 namespace quorbix::test {
 

@@ -14,8 +14,8 @@
 
 #include "dialogs.h"
 #include "hookedfileops.h"
-#include "shownamesform.h"
-#include "unnameform.h"
+#include "forms/shownamesform.h"
+#include "forms/unnameform.h"
 #include "views.h"
 #include "windowfactory.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "posixfileops.h"
+#include "system/posixfileops.h"
 
 namespace quorbix::test {
 

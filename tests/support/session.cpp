@@ -7,9 +7,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "names.h"
-#include "shownamesform.h"
-#include "texts.h"
+#include "rules/names.h"
+#include "forms/shownamesform.h"
+#include "rules/texts.h"
 
 namespace quorbix::test {
 

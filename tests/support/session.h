@@ -12,8 +12,8 @@
 
 #include "fakes.h"
 #include "fileops.h"
-#include "mainform.h"
-#include "posixfileops.h"
+#include "forms/mainform.h"
+#include "system/posixfileops.h"
 #include "testfiles.h"
 #include "windowfactory.h"
 

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "linereader.h"
+#include "system/linereader.h"
 
 namespace quorbix::test {
 

@@ -21,7 +21,7 @@
 
 #include "filelistbox.h"
 #include "frmMain.h"
-#include "mounts.h"
+#include "system/mounts.h"
 #include "uitest.h"
 
 using quorbix::ui::frmMain;

@@ -16,7 +16,7 @@
 
 #include "frmShownames.h"
 #include "frmUnname.h"
-#include "shownamesform.h"
+#include "forms/shownamesform.h"
 #include "twips.h"
 #include "uitest.h"
 

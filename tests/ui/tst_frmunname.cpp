@@ -22,7 +22,7 @@
 #include "frmUnname.h"
 #include "twips.h"
 #include "uitest.h"
-#include "unnameform.h"
+#include "forms/unnameform.h"
 #include "views.h"
 
 using quorbix::ui::frmUnname;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "frmMain.h"
-#include "history.h"
+#include "rules/history.h"
 #include "testfiles.h"
 #include "uitest.h"
 

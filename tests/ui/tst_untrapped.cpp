@@ -13,7 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "fileerror.h"
+#include "rules/fileerror.h"
 #include "guarded.h"
 
 namespace {

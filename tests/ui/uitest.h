@@ -25,8 +25,8 @@
 
 #include "fakes.h"
 #include "filedialog.h"
-#include "mainform.h"
-#include "posixfileops.h"
+#include "forms/mainform.h"
+#include "system/posixfileops.h"
 #include "secondarywindows.h"
 #include "testfiles.h"
 

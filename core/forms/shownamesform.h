@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The confirmation window's procedures: its load, Remove from list, CANCEL, and OK, which is
+// the rename execution with its undo journal and failure list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "batch/batchplan.h"
+#include "forms/context.h"
+#include "views.h"
+
+namespace quorbix {
+
+class ShownamesForm {
+ public:
+  // Made by the window it belongs to, with that window as its view.
+  ShownamesForm(Context& context, ShownamesView& view) : context_(context), view_(view) {}
+  ShownamesForm(const ShownamesForm&) = delete;
+  ShownamesForm& operator=(const ShownamesForm&) = delete;
+  ShownamesView& view() { return view_; }
+
+  void Form_Load();
+  void showpath();
+  void cmdRemove_Click();
+  void cmdCancel_Click();  // also the close box and Escape
+  void cmdHelp_Click();
+  void cmdOk_Click();
+
+  // Sets oldname and newname from a line; false when the line holds no " > ".
+  bool splitline(const std::string& line);
+
+  // The batch this window was loaded with, which OK carries out.
+  const BatchPlan& plan() const { return plan_; }
+
+  // Lower-cased batch directory, shown and used for the count sentence.
+  std::string path;
+  std::string oldname;
+  std::string newname;
+
+ private:
+  // Reads "renlist" into the plan and into List1, sorted as the list shows it; returns the
+  // entry count.
+  std::size_t listRenlist();
+
+  // The directory as chosen (the renames are made there, so a directory with capitals works
+  // where letter case matters), the kind and the entries, fixed when the window loads.
+  BatchPlan plan_;
+  Context& context_;
+  ShownamesView& view_;
+};
+
+// Lists the entries of `plan` in the confirmation list `view`, sorted as the list shows them.
+// With `mark`, each entry whose rename would fail in the plan's directory now is marked, and
+// so is an entry whose line is `unended` (a last line of an undo file that may be cut off),
+// unless `unended` is empty; the plan then learns how its directory compares names and what
+// was foreseen. Without, nothing is looked at and the plan keeps what it knew.
+void listConfirmation(ShownamesView& view, BatchPlan& plan, bool mark,
+                      std::string_view unended = {});
+
+}  // namespace quorbix
