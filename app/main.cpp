@@ -14,13 +14,13 @@
 #include "commandline.h"
 #include "endsignals.h"
 #include "frmMain.h"
-#include "history.h"
-#include "names.h"
 #include "platformchoice.h"
 #include "qtext.h"
-#include "texts.h"
-#include "texts_program.h"
-#include "workhome.h"
+#include "rules/history.h"
+#include "rules/names.h"
+#include "rules/texts.h"
+#include "rules/texts_program.h"
+#include "system/workhome.h"
 
 using quorbix::ui::frmMain;
 

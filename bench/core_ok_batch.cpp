@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "batch.h"
+#include "batch/batch.h"
 #include "batchrun.h"
 #include "bench_support.h"
-#include "mainform.h"
-#include "posixfileops.h"
-#include "shownamesform.h"
+#include "forms/mainform.h"
+#include "forms/shownamesform.h"
+#include "system/posixfileops.h"
 
 namespace {
 

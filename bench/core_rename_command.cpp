@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "mainform.h"
-#include "shownamesform.h"
+#include "forms/mainform.h"
+#include "forms/shownamesform.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <random>
 #include <vector>
 
-#include "foresight.h"
+#include "batch/foresight.h"
+#include "forms/mainform.h"
+#include "forms/shownamesform.h"
 #include "frmShownames.h"
-#include "mainform.h"
-#include "names.h"
-#include "posixfileops.h"
+#include "rules/names.h"
 #include "secondarywindows.h"
 #include "session.h"
-#include "shownamesform.h"
+#include "system/posixfileops.h"
 
 using quorbix::ui::frmShownames;
 

@@ -11,16 +11,16 @@
 #include <unordered_set>
 #include <vector>
 
-#include "batch.h"
+#include "batch/batch.h"
+#include "batch/foresight.h"
 #include "batchrun.h"
-#include "fileerror.h"
-#include "foresight.h"
+#include "forms/mainform.h"
+#include "forms/shownamesform.h"
 #include "headless.h"
-#include "mainform.h"
-#include "names.h"
-#include "posixfileops.h"
-#include "shownamesform.h"
-#include "texts.h"
+#include "rules/fileerror.h"
+#include "rules/names.h"
+#include "rules/texts.h"
+#include "system/posixfileops.h"
 
 using namespace quorbix;
 using quorbix::fuzz::check;

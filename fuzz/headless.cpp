@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <set>
 
-#include "names.h"
-#include "shownamesform.h"
-#include "texts.h"
+#include "forms/shownamesform.h"
+#include "rules/names.h"
+#include "rules/texts.h"
 
 namespace quorbix::fuzz {
 

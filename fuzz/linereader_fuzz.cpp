@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "headless.h"
-#include "linereader.h"
-#include "posixfileops.h"
+#include "system/linereader.h"
+#include "system/posixfileops.h"
 
 using namespace quorbix;
 using quorbix::fuzz::check;

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "forms/mainform.h"
+#include "forms/shownamesform.h"
 #include "headless.h"
-#include "mainform.h"
-#include "names.h"
-#include "shownamesform.h"
-#include "texts.h"
-#include "undofile.h"
+#include "rules/names.h"
+#include "rules/texts.h"
+#include "rules/undofile.h"
 
 using namespace quorbix;
 using quorbix::fuzz::check;

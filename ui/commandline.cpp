@@ -12,11 +12,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "fileerror.h"
-#include "names.h"
 #include "qtext.h"
-#include "texts.h"
-#include "texts_program.h"
+#include "rules/fileerror.h"
+#include "rules/names.h"
+#include "rules/texts.h"
+#include "rules/texts_program.h"
 
 namespace quorbix::ui {
 

@@ -5,10 +5,10 @@
 #include <QStyle>
 #include <vector>
 
-#include "dirlist.h"
-#include "fileerror.h"
-#include "names.h"
 #include "qtext.h"
+#include "rules/fileerror.h"
+#include "rules/names.h"
+#include "system/dirlist.h"
 
 namespace quorbix::ui {
 

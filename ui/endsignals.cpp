@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "batch/stop.h"
 #include "commandline.h"
-#include "stop.h"
 
 namespace quorbix::ui {
 

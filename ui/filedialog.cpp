@@ -13,7 +13,7 @@
 
 #include "commandwindow.h"
 #include "qtext.h"
-#include "texts_windows.h"
+#include "rules/texts_windows.h"
 
 namespace quorbix::ui {
 

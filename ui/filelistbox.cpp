@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "dirlist.h"
-#include "fileerror.h"
 #include "qtext.h"
+#include "rules/fileerror.h"
+#include "system/dirlist.h"
 
 namespace quorbix::ui {
 

@@ -13,10 +13,10 @@
 #include "commandline.h"
 #include "dialogs.h"
 #include "filedialog.h"
-#include "homelessfileops.h"
-#include "mainform.h"
-#include "posixfileops.h"
+#include "forms/mainform.h"
 #include "secondarywindows.h"
+#include "system/homelessfileops.h"
+#include "system/posixfileops.h"
 #include "views.h"
 #include "windowfactory.h"
 

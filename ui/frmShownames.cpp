@@ -14,12 +14,12 @@
 #include <utility>
 
 #include "dialogbuttons.h"
-#include "dirlist.h"
 #include "guarded.h"
 #include "listmarks.h"
 #include "qtext.h"
-#include "texts.h"
-#include "texts_windows.h"
+#include "rules/texts.h"
+#include "rules/texts_windows.h"
+#include "system/dirlist.h"
 #include "twips.h"
 #include "wrapbutton.h"
 

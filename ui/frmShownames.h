@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shownamesform.h"
+#include "forms/shownamesform.h"
 #include "views.h"
 
 class QCloseEvent;

@@ -16,8 +16,8 @@
 #include "guarded.h"
 #include "listmarks.h"
 #include "qtext.h"
-#include "texts.h"
-#include "texts_windows.h"
+#include "rules/texts.h"
+#include "rules/texts_windows.h"
 #include "twips.h"
 
 namespace quorbix::ui {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "unnameform.h"
+#include "forms/unnameform.h"
 #include "views.h"
 
 class QCloseEvent;

@@ -8,10 +8,10 @@
 
 #include "commandwindow.h"
 #include "endsignals.h"
-#include "fileerror.h"
 #include "qtext.h"
-#include "texts.h"
-#include "texts_program.h"
+#include "rules/fileerror.h"
+#include "rules/texts.h"
+#include "rules/texts_program.h"
 
 namespace quorbix::ui {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "names.h"
-#include "texts_program.h"
+#include "rules/names.h"
+#include "rules/texts_program.h"
 
 namespace quorbix::ui {
 

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "names.h"
-#include "texts.h"
+#include "rules/names.h"
+#include "rules/texts.h"
 
 namespace quorbix::ui {
 

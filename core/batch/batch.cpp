@@ -4,10 +4,10 @@
 #include <ctime>
 #include <memory>
 
-#include "rules/fileerror.h"
-#include "rules/names.h"
 #include "batch/rulestep.h"
 #include "batch/stop.h"
+#include "rules/fileerror.h"
+#include "rules/names.h"
 #include "rules/texts.h"
 
 namespace quorbix {

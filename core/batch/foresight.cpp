@@ -24,11 +24,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "batch/rulestep.h"
+#include "rules/names.h"
+#include "rules/texts.h"
 #include "system/dirnames.h"
 #include "system/mounts.h"
-#include "rules/names.h"
-#include "batch/rulestep.h"
-#include "rules/texts.h"
 
 #ifndef EXFAT_SUPER_MAGIC
 #define EXFAT_SUPER_MAGIC 0x2011BAB0

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "rules/fileerror.h"
 #include "forms/help.h"
-#include "rules/names.h"
 #include "forms/shownamesform.h"
-#include "rules/texts.h"
 #include "forms/unnameform.h"
+#include "rules/fileerror.h"
+#include "rules/names.h"
+#include "rules/texts.h"
 
 namespace quorbix {
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "forms/context.h"
 #include "dialogs.h"
 #include "fileops.h"
+#include "forms/context.h"
 #include "forms/forms.h"
 #include "mainstate.h"
 #include "rules/names.h"

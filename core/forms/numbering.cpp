@@ -2,8 +2,8 @@
 // New-name generation: the numbering procedures and the two steps of each new name.
 #include <string>
 
-#include "rules/fileerror.h"
 #include "forms/mainform.h"
+#include "rules/fileerror.h"
 #include "rules/names.h"
 #include "rules/texts.h"
 

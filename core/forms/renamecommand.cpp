@@ -3,8 +3,8 @@
 // (numbering.cpp) and "renlist", and the confirmation window.
 #include <algorithm>
 
-#include "rules/fileerror.h"
 #include "forms/mainform.h"
+#include "rules/fileerror.h"
 #include "rules/names.h"
 #include "rules/texts.h"
 

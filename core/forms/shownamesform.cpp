@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "batch/batch.h"
-#include "system/dirlist.h"
 #include "batch/foresight.h"
-#include "forms/help.h"
-#include "rules/names.h"
 #include "batch/stop.h"
-#include "rules/texts.h"
+#include "forms/help.h"
 #include "forms/unnameform.h"
+#include "rules/names.h"
+#include "rules/texts.h"
+#include "system/dirlist.h"
 
 namespace quorbix {
 

@@ -2,11 +2,11 @@
 // UNDO, Save Undo and Undo Previous.
 #include <vector>
 
+#include "forms/mainform.h"
+#include "forms/shownamesform.h"
 #include "rules/fileerror.h"
 #include "rules/history.h"
-#include "forms/mainform.h"
 #include "rules/names.h"
-#include "forms/shownamesform.h"
 #include "rules/texts.h"
 #include "rules/undofile.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/unnameform.h"
 
-#include "rules/fileerror.h"
 #include "forms/help.h"
+#include "rules/fileerror.h"
 #include "rules/names.h"
 #include "rules/texts.h"
 
@@ -38,8 +38,7 @@ void UnnameForm::cmdSave_Click() {
         text::kTitleOops, Buttons::Ok);
     return;
   }
-  context_.dialogs.messageBox(joined({text::kDataSavedTo, chosen}), text::kTitleSaved,
-                              Buttons::Ok);
+  context_.dialogs.messageBox(joined({text::kDataSavedTo, chosen}), text::kTitleSaved, Buttons::Ok);
 }
 
 void UnnameForm::cmdOk_Click() {

@@ -16,12 +16,12 @@
 #include <memory>
 #include <vector>
 
-#include "system/dirnames.h"
 #include "rules/fileerror.h"
-#include "system/linereader.h"
 #include "rules/names.h"
 #include "rules/outcome.h"
 #include "rules/texts.h"
+#include "system/dirnames.h"
+#include "system/linereader.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)

@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <vector>
 
-#include "system/dirnames.h"
 #include "rules/fileerror.h"
 #include "rules/history.h"
 #include "rules/names.h"
-#include "system/posixfileops.h"
 #include "rules/texts.h"
 #include "rules/undofile.h"
+#include "system/dirnames.h"
+#include "system/posixfileops.h"
 #include "system/workhome.h"
 
 namespace quorbix {

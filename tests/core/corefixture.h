@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
-#include "rules/fileerror.h"
 #include "forms/mainform.h"
+#include "rules/fileerror.h"
 #include "rules/names.h"
-#include "system/posixfileops.h"
 #include "session.h"
+#include "system/posixfileops.h"
 #include "testfiles.h"
 
 namespace quorbix::test {

@@ -19,8 +19,8 @@
 #include "rules/fileerror.h"
 #include "system/homelessfileops.h"
 #include "system/posixfileops.h"
-#include "testfiles.h"
 #include "system/workhome.h"
+#include "testfiles.h"
 
 namespace quorbix::test {
 namespace {

@@ -22,12 +22,12 @@
 #include <random>
 #include <stdexcept>
 
+#include "batch/foresight.h"
+#include "batch/rulestep.h"
 #include "batchrun.h"
 #include "corefixture.h"
-#include "batch/foresight.h"
-#include "fuseimage.h"
-#include "batch/rulestep.h"
 #include "forms/shownamesform.h"
+#include "fuseimage.h"
 
 namespace quorbix::test {
 namespace {

@@ -18,11 +18,11 @@
 #include <optional>
 #include <ostream>
 
+#include "batch/foresight.h"
 #include "batchrun.h"
 #include "corefixture.h"
-#include "batch/foresight.h"
-#include "fuseimage.h"
 #include "forms/shownamesform.h"
+#include "fuseimage.h"
 #include "rules/texts.h"
 
 namespace quorbix::test {

@@ -18,8 +18,8 @@
 
 #include "corefixture.h"
 #include "forms/shownamesform.h"
-#include "sshfsmount.h"
 #include "rules/texts.h"
+#include "sshfsmount.h"
 
 namespace quorbix::test {
 namespace {

@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "batch/batch.h"
-#include "fakes.h"
 #include "batch/foresight.h"
-#include "rules/names.h"
-#include "session.h"
+#include "fakes.h"
 #include "forms/shownamesform.h"
+#include "rules/names.h"
 #include "rules/texts.h"
+#include "session.h"
 
 namespace quorbix {
 

@@ -50,8 +50,7 @@ void FakeMainView::showFiles(const std::vector<std::string>& names,
   }
 }
 
-Answer FakeDialogs::messageBox(std::string_view prompt, std::string_view title,
-                               Buttons buttons) {
+Answer FakeDialogs::messageBox(std::string_view prompt, std::string_view title, Buttons buttons) {
   note(log, "message " + std::string(title));
   boxes.push_back({std::string(prompt), std::string(title), buttons});
   if (buttons == Buttons::Ok) return Answer::Ok;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "dialogs.h"
-#include "hookedfileops.h"
 #include "forms/shownamesform.h"
 #include "forms/unnameform.h"
+#include "hookedfileops.h"
 #include "views.h"
 #include "windowfactory.h"
 

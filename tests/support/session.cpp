@@ -7,8 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "rules/names.h"
 #include "forms/shownamesform.h"
+#include "rules/names.h"
 #include "rules/texts.h"
 
 namespace quorbix::test {

@@ -14,9 +14,9 @@
 #include <QTest>
 #include <memory>
 
+#include "forms/shownamesform.h"
 #include "frmShownames.h"
 #include "frmUnname.h"
-#include "forms/shownamesform.h"
 #include "twips.h"
 #include "uitest.h"
 

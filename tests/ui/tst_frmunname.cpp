@@ -18,11 +18,11 @@
 #include <functional>
 #include <memory>
 
+#include "forms/unnameform.h"
 #include "frmShownames.h"
 #include "frmUnname.h"
 #include "twips.h"
 #include "uitest.h"
-#include "forms/unnameform.h"
 #include "views.h"
 
 using quorbix::ui::frmUnname;

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "rules/fileerror.h"
 #include "guarded.h"
+#include "rules/fileerror.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "fakes.h"
 #include "filedialog.h"
 #include "forms/mainform.h"
-#include "system/posixfileops.h"
 #include "secondarywindows.h"
+#include "system/posixfileops.h"
 #include "testfiles.h"
 
 namespace quorbix::uitest {

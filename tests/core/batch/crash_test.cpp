@@ -13,9 +13,9 @@
 #include <set>
 
 #include "corefixture.h"
+#include "forms/shownamesform.h"
 #include "fuseimage.h"
 #include "rules/names.h"
-#include "forms/shownamesform.h"
 
 namespace quorbix::test {
 namespace {

@@ -11,12 +11,12 @@
 #include <map>
 
 #include "batch/batch.h"
+#include "batch/stop.h"
 #include "batchrun.h"
 #include "corefixture.h"
 #include "forms/shownamesform.h"
-#include "batch/stop.h"
-#include "rules/texts.h"
 #include "forms/unnameform.h"
+#include "rules/texts.h"
 
 namespace quorbix::test {
 namespace {

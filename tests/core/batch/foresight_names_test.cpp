@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "corefixture.h"
 #include "batch/foresight.h"
+#include "corefixture.h"
 #include "rules/undofile.h"
 
 namespace quorbix::test {

@@ -22,9 +22,9 @@
 #include <random>
 
 #include "batch/batchorder.h"
+#include "batch/rulestep.h"
 #include "batchrun.h"
 #include "corefixture.h"
-#include "batch/rulestep.h"
 #include "forms/shownamesform.h"
 
 namespace quorbix::test {

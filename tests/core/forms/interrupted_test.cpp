@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "corefixture.h"
-#include "rules/history.h"
-#include "hookedfileops.h"
-#include "forms/shownamesform.h"
 #include "batch/stop.h"
+#include "corefixture.h"
+#include "forms/shownamesform.h"
+#include "hookedfileops.h"
+#include "rules/history.h"
 #include "rules/texts.h"
 
 namespace quorbix::test {

@@ -13,9 +13,9 @@
 
 #include "corefixture.h"
 #include "forms/shownamesform.h"
+#include "forms/unnameform.h"
 #include "rules/texts.h"
 #include "rules/undofile.h"
-#include "forms/unnameform.h"
 
 namespace quorbix::test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testfiles.h"
 #include "rules/texts.h"
+#include "testfiles.h"
 
 namespace quorbix::test {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "corefixture.h"
-#include "rules/history.h"
-#include "hookedfileops.h"
 #include "batch/stop.h"
+#include "corefixture.h"
+#include "hookedfileops.h"
+#include "rules/history.h"
 
 namespace quorbix::test {
 namespace {

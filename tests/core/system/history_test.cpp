@@ -19,8 +19,8 @@
 
 #include "corefixture.h"
 #include "forms/shownamesform.h"
-#include "rules/texts.h"
 #include "forms/unnameform.h"
+#include "rules/texts.h"
 
 namespace quorbix::test {
 namespace {

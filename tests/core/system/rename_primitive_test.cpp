@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "batch/batch.h"
+#include "batch/foresight.h"
 #include "batchrun.h"
 #include "corefixture.h"
-#include "batch/foresight.h"
 #include "rules/texts.h"
 
 namespace quorbix::test {
