@@ -103,6 +103,8 @@ inline constexpr std::string_view kHistoryFolder = "history";
 inline constexpr std::string_view kHistoryInterrupted = " (interrupted)";
 // In place of the above once a start has offered the batch back.
 inline constexpr std::string_view kHistoryOffered = " (interrupted, offered)";
+// A batch the user stopped before the end of its list.
+inline constexpr std::string_view kHistoryStopped = " (stopped)";
 inline constexpr std::string_view kHistoryRoot = "root";
 inline constexpr std::string_view kHistoryNoLabel = "folder";
 inline constexpr std::string_view kDirHoldsLineBreak =
