@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batchplan.h"
+#include "batchprogress.h"
 #include "fileops.h"
 #include "outcome.h"
 
@@ -32,23 +33,31 @@ struct BatchFailure {
 };
 
 struct BatchOutcome {
-  long done = 0;                       // renames made, each with its undo line
-  long failed = 0;                     // entries that failed
-  std::vector<BatchFailure> failures;  // in the order they happened
+  long done = 0;    // renames made, each with its undo line
+  long failed = 0;  // entries that failed
+  // Entries the user's stop left untried; each is among the failures too, as kStopped.
+  long notCarriedOut = 0;
+  std::vector<BatchFailure> failures;  // in the order they happened, then those not carried out
   // Why the failures that are not recorded could not be appended to "unnameable".
   int unrecordedErrno = 0;
   // The system asked the program to end: the batch stopped after the rename in progress and
   // its history file keeps the name that says it was interrupted.
   bool stopped = false;
+  // The user stopped the batch: it ended after the rename in progress, and its history file
+  // is named as stopped.
+  bool stoppedByUser = false;
   // The batch's undo file in the history, when it renamed something and the history took it.
   std::string historyFile;
   // Why a batch that renamed something is not in the history; empty when it is.
   std::string historyProblem;
 };
 
-// Carries out `plan`. Throws FileError when a working file fails where no entry can take the
-// failure (making "undolist", taking back or syncing its lines); the renames made until then
-// keep their undo lines.
+// Carries out `plan`, keeping `progress` up to date and stopping where it asks. Throws
+// FileError when a working file fails where no entry can take the failure (making "undolist",
+// taking back or syncing its lines); the renames made until then keep their undo lines.
+BatchOutcome runBatch(FileOps& files, const BatchPlan& plan, const BatchPlaces& places,
+                      BatchProgress& progress);
+// The same, where nobody watches the batch.
 BatchOutcome runBatch(FileOps& files, const BatchPlan& plan, const BatchPlaces& places);
 
 }  // namespace quorbix

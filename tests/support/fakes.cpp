@@ -50,8 +50,7 @@ void FakeMainView::showFiles(const std::vector<std::string>& names,
   }
 }
 
-Answer FakeDialogs::messageBox(std::string_view prompt, std::string_view title,
-                               Buttons buttons) {
+Answer FakeDialogs::messageBox(std::string_view prompt, std::string_view title, Buttons buttons) {
   note(log, "message " + std::string(title));
   boxes.push_back({std::string(prompt), std::string(title), buttons});
   if (buttons == Buttons::Ok) return Answer::Ok;
@@ -106,9 +105,15 @@ void FakeShownames::markEntries(const std::vector<EntryProblem>& marks) {
   }
 }
 
+void FakeShownames::run(const std::function<void()>& job, BatchProgress& progress) {
+  running = &progress;
+  job();
+  running = nullptr;
+}
+
 ShownamesForm& FakeWindowFactory::createShownames(Context& context) {
   note(log, "createShownames");
-  shownamesWindows_.push_back(std::make_unique<Window<FakeShownames, ShownamesForm>>(context));
+  shownamesWindows_.push_back(std::make_unique<ShownamesWindow>(context));
   shownames = &shownamesWindows_.back()->view;
   shownames->log = log;
   shownames->keepEntries = keepEntries;
@@ -129,7 +134,7 @@ void FakeWindowFactory::closeShownames() {
 
 UnnameForm& FakeWindowFactory::createUnname(Context& context) {
   note(log, "createUnname");
-  unnameWindows_.push_back(std::make_unique<Window<FakeUnname, UnnameForm>>(context));
+  unnameWindows_.push_back(std::make_unique<UnnameWindow>(context));
   unname = &unnameWindows_.back()->view;
   unnameShown = false;
   return unnameWindows_.back()->form;
