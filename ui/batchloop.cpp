@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "batchprogress.h"
+#include "endsignals.h"
 
 namespace quorbix::ui {
 
@@ -61,8 +62,9 @@ bool isInput(QEvent::Type type) {
 // nor an assistive tool's action reaches it (a Rename in the main window would close the
 // confirmation window whose batch is running), and input is taken away before it reaches a
 // widget. Escape and the close box of the confirmation window ask the batch to stop. A close
-// the program asks for itself (at the system's request to end) waits until the batch is over.
-// All is put back as it was when the block goes.
+// of another window that the program asks for itself waits until the batch is over, since
+// closing the main window deletes the working files the batch writes. All is put back as it
+// was when the block goes.
 class InputBlock : public QObject {
  public:
   InputBlock(QWidget* window, quorbix::BatchProgress& progress)
@@ -165,6 +167,7 @@ void runBeside(QWidget* window, const std::function<void()>& job, quorbix::Batch
   // half a second: an ordinary batch shows nothing and lets no event in.
   if (end.wait_for(kQuietSpell) != std::future_status::ready) {
     show();
+    const EndSignalsHeld held;
     InputBlock block(window, progress);
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, &ticks, show);
