@@ -10,8 +10,9 @@
 #   rename is made and no other, the failure window lists the 360 entries not carried out,
 #   "unnameable" holds them, the history names the batch as stopped, and UNDO gives every file
 #   its old name back;
-# - a batch that the system ends (SIGTERM, as at logout): it stops after the rename in
-#   progress, the program closes with status 0, and the history keeps every rename made.
+# - a batch that the system ends (SIGTERM, as at logout) while it shows its progress: it
+#   stops after the rename in progress, the program then closes as EXIT does, with status 0,
+#   and the history keeps every rename made.
 # Skipped (77) without root, /dev/fuse, Xvfb, xdotool, python3-fusepy, python3-gi,
 # dbus-daemon, libglib2.0-bin or at-spi2-core.
 # Usage: slow_drive.sh path/to/quorbix
@@ -222,7 +223,10 @@ exit_program
 start_program "$mnt"
 start_batch
 xdotool key Return
-wait_long "a few renames" renamed -ge 10
+# Once the batch shows its progress, which it does only after half a second, while the windows
+# take their events beside it.
+running="Renaming the files. Escape or the close box stops the batch after the rename in progress."
+wait_long "the progress display" eval '[ "$(atspi progress-name)" = "$running" ]'
 kill -TERM "$prog_pid"
 status=0
 wait "$prog_pid" || status=$?
@@ -234,5 +238,9 @@ interrupted=$(cd "$history" && ls | grep ' files (interrupted)\.und$' || true)
 [ "$(($(wc -l <"$history/$interrupted") - 1))" = "$made" ] ||
   fail "the history's $interrupted does not hold the $made renames made"
 [ "$made" -lt 400 ] || fail "the batch went on to its end after SIGTERM"
+# The program closed as EXIT closes it, once the batch was over.
+for f in oldname newname renlist undolist; do
+  [ ! -e "$home/$f" ] || fail "working file $f left behind after SIGTERM"
+done
 echo "SIGTERM stopped the batch after $made renames, each in the history"
 echo "PASS"

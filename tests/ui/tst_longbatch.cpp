@@ -102,8 +102,8 @@ class TestLongBatch : public QObject {
 
   // A batch held up at its first rename: the window shows its progress and takes no input but
   // its stop, the rename in progress is made, the rest is listed as not carried out, and all
-  // comes back as it was. A close of another window that the program asks for meanwhile (at
-  // the system's request to end) comes after the batch.
+  // comes back as it was. A close of another window that the program asks for meanwhile
+  // comes after the batch.
   void longBatchStops_data() {
     QTest::addColumn<bool>("closeBox");
     QTest::newRow("Escape") << false;
