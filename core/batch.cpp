@@ -157,7 +157,6 @@ BatchOutcome runBatch(FileOps& files, const BatchPlan& plan, const BatchPlaces& 
   if (outcome.stoppedByUser) {
     for (std::size_t rest = next; rest < order.size(); ++rest) {
       record(order[rest], Outcome{Failure::kStopped});
-      ++outcome.notCarriedOut;
     }
   } else if (!outcome.stopped) {
     progress.handled.store(static_cast<long>(order.size()), std::memory_order_relaxed);

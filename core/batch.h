@@ -34,10 +34,9 @@ struct BatchFailure {
 
 struct BatchOutcome {
   long done = 0;    // renames made, each with its undo line
-  long failed = 0;  // entries that failed
-  // Entries the user's stop left untried; each is among the failures too, as kStopped.
-  long notCarriedOut = 0;
-  std::vector<BatchFailure> failures;  // in the order they happened, then those not carried out
+  long failed = 0;  // entries that failed; not those a stop of the user's left untried
+  // In the order they happened, then those a stop of the user's left untried (kStopped).
+  std::vector<BatchFailure> failures;
   // Why the failures that are not recorded could not be appended to "unnameable".
   int unrecordedErrno = 0;
   // The system asked the program to end: the batch stopped after the rename in progress and
