@@ -172,8 +172,9 @@ void runBeside(QWidget* window, const std::function<void()>& job, quorbix::Batch
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, &ticks, show);
     ticks.start(kShowEvery);
-    // Events are taken one at a time rather than in a loop of their own, so that no window
-    // deleted later is deleted while its batch runs, and a quit asked for meanwhile waits.
+    // Events are taken as they come, not by an event loop of their own: so no window deleted
+    // later (the confirmation window, say) is deleted while its batch runs, and a quit asked
+    // for meanwhile waits for the program's own loop.
     while (end.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
