@@ -214,6 +214,8 @@ xdotool key alt+y
 focus_window "SHOW NAMES"
 xdotool key Return
 wait_long "the undo of the 40 renames" renamed 0
+# Keys sent before its window has gone would come while the batch still runs, and not be taken.
+wait_for "the confirmation window to close" gone "SHOW NAMES"
 [ "$(ls -A "$backing")" = "$(originals)" ] || fail "UNDO did not give every file its old name"
 for f in $(originals); do [ "$(cat "$backing/$f")" = "$f" ] || fail "$f does not hold its bytes"; done
 echo "UNDO gave all 400 files their old names back"
