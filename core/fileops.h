@@ -64,6 +64,7 @@ class Journal {
 enum class HistoryEnd {
   kNothingRenamed,  // the file is removed: there is nothing to undo
   kStopped,         // the batch stopped before its end: the file keeps its interrupted name
+  kStoppedByUser,   // the user stopped the batch: the file takes the name that says so
   kDone,            // the batch ran to its end: the file takes its final name
 };
 

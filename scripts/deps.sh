@@ -29,7 +29,8 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev scdoc)
 RUN_PACKAGES=(qt6-wayland)
 TEST_PACKAGES=(googletest libgtest-dev xvfb xdotool x11-utils desktop-file-utils
                clang libclang-rt-dev dpkg-dev file appstream lintian fusefat dosfstools ntfs-3g
-               exfat-fuse exfatprogs openssh-server openssh-client sshfs libxml2-utils weston)
+               exfat-fuse exfatprogs openssh-server openssh-client sshfs libxml2-utils weston
+               python3-fusepy fuse3 python3-gi dbus-daemon at-spi2-core libglib2.0-bin)
 # packaging/build-deb: Debian's build flags, dpkg-shlibdeps and file for the Depends line.
 DEB_PACKAGES=(dpkg-dev file)
 # scripts/run without a display: a virtual X server and the xauth that xvfb-run calls.

@@ -23,6 +23,9 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 int wakeFd[2] = {-1, -1};
 // Set on the event loop's thread once the program is ending on a failure.
 bool failing = false;
+// What takes the requests in the event loop, and how many holds keep it from them.
+QPointer<QSocketNotifier> listener;
+int holds = 0;
 
 // Only what a signal handler may do: the batch sees the flag before its next rename, and the
 // event loop sees the byte once the handler in progress has returned.
@@ -68,6 +71,8 @@ void closeOnEndSignals(QWidget* window) {
   catchEndSignals();
   if (wakeFd[0] < 0) return;
   auto* notifier = new QSocketNotifier(wakeFd[0], QSocketNotifier::Read, window);
+  notifier->setEnabled(holds == 0);
+  listener = notifier;
   QPointer<QWidget> target(window);
   QObject::connect(notifier, &QSocketNotifier::activated, window, [target] {
     // A request taken while the failure's message is shown came before it, and it ends the
@@ -80,6 +85,15 @@ void closeOnEndSignals(QWidget* window) {
 void failOnEndSignals() {
   failing = true;
   handleEndSignals(onEndSignalWhileFailing);
+}
+
+// A request that came meanwhile is still in the pipe: the listener takes it once it listens.
+EndSignalsHeld::EndSignalsHeld() {
+  if (holds++ == 0 && listener) listener->setEnabled(false);
+}
+
+EndSignalsHeld::~EndSignalsHeld() {
+  if (--holds == 0 && listener) listener->setEnabled(true);
 }
 
 }  // namespace quorbix::ui

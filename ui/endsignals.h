@@ -21,4 +21,16 @@ void closeOnEndSignals(QWidget* window);
 // next start, as they do when that message is closed.
 void failOnEndSignals();
 
+// While a batch runs beside the windows (a long one, on a slow drive), the event loop that
+// keeps them alive takes no request to end: the batch sees the request itself and stops after
+// the rename in progress, and the program ends as above once the batch is over. Held as long
+// as the object lives.
+class EndSignalsHeld {
+ public:
+  EndSignalsHeld();
+  ~EndSignalsHeld();
+  EndSignalsHeld(const EndSignalsHeld&) = delete;
+  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+};
+
 }  // namespace quorbix::ui

@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
+#include "batchloop.h"
 #include "dialogbuttons.h"
 #include "guarded.h"
 #include "listmarks.h"
@@ -60,7 +62,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, std::string_view caption, c
 frmShownames::frmShownames(quorbix::Context& context, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      form_(context, *this) {
+      form_(context, *this, *this) {
   initIcons();
   setObjectName(QStringLiteral("frmShownames"));
   setWindowTitle(toQt(windowText::kCaption));
@@ -125,6 +127,14 @@ void frmShownames::buildControls(const TwipScale& twips) {
 
   cmdHelp = makeButton(this, "cmdHelp", windowText::kCmdHelp, twips.rect(2160, 3120, 855, 375),
                        windowText::kCmdHelpTip);
+
+  // Under the list, as wide as it, above the buttons; hidden until a batch runs long.
+  prgBatch = new QProgressBar(this);
+  prgBatch->setObjectName(QStringLiteral("prgBatch"));
+  prgBatch->setGeometry(twips.rect(120, 2640, 3975, 345));
+  prgBatch->setFocusPolicy(Qt::NoFocus);
+  prgBatch->setTextVisible(true);
+  prgBatch->hide();
 
   setTabOrder(cmdOk, cmdCancel);
   setTabOrder(cmdCancel, List1);
@@ -200,6 +210,32 @@ std::vector<int> frmShownames::selectedRows() {
   for (const QModelIndex& index : selected) rows.push_back(index.row());
   std::sort(rows.begin(), rows.end());
   return rows;
+}
+
+void frmShownames::run(const std::function<void()>& job, quorbix::BatchProgress& progress) {
+  quorbix::ui::runBeside(this, job, progress, [&] { showProgress(progress); });
+}
+
+void frmShownames::showProgress(const quorbix::BatchProgress& progress) {
+  const long handled = progress.handled.load(std::memory_order_relaxed);
+  const bool stopping = progress.stopAsked.load(std::memory_order_relaxed);
+  if (prgBatch->isHidden()) {
+    Label2->hide();
+    prgBatch->setRange(0, static_cast<int>(progress.planned));
+    prgBatch->show();
+    // A screen reader reads the display out as the batch goes, the count as its value; its
+    // name changes only when the batch is asked to stop, and so is read out once.
+    prgBatch->setFocus(Qt::OtherFocusReason);
+  }
+  const QString shown = toQt(quorbix::progressText(handled, progress.planned, stopping));
+  // A name in the format would be read as a placeholder where it holds a "%".
+  prgBatch->setFormat(QString(shown).replace(QLatin1Char('%'), QLatin1String("%%")));
+  prgBatch->setValue(static_cast<int>(handled));
+  const QString name = toQt(stopping ? text::kProgressNameStopping : text::kProgressNameRunning);
+  if (prgBatch->accessibleName() != name) {
+    prgBatch->setAccessibleName(name);
+    prgBatch->setToolTip(name);
+  }
 }
 
 void frmShownames::reject() { cmdCancel->click(); }

@@ -4,22 +4,25 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "batch/batchprogress.h"
 #include "forms/shownamesform.h"
 #include "views.h"
 
 class QCloseEvent;
 class QLabel;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 
 namespace quorbix::ui {
 
 class TwipScale;
 
-class frmShownames : public QDialog, public quorbix::ShownamesView {
+class frmShownames : public QDialog, public quorbix::ShownamesView, public quorbix::BatchRunner {
   Q_OBJECT
 
  public:
@@ -35,6 +38,10 @@ class frmShownames : public QDialog, public quorbix::ShownamesView {
   std::string entryText(int i) override;
   std::vector<int> selectedRows() override;
 
+  // BatchRunner: a batch that runs longer than half a second shows its progress under the
+  // list, and Escape or the close box stops it.
+  void run(const std::function<void()>& job, quorbix::BatchProgress& progress) override;
+
  public slots:
   // Escape presses CANCEL.
   void reject() override;
@@ -47,6 +54,7 @@ class frmShownames : public QDialog, public quorbix::ShownamesView {
   // The entries' bytes, in the order shown; List1 shows them as text.
   std::vector<std::string> entries_;
   void buildControls(const TwipScale& twips);
+  void showProgress(const quorbix::BatchProgress& progress);
 
   void cmdOk_Click();
   void cmdCancel_Click();
@@ -65,6 +73,8 @@ class frmShownames : public QDialog, public quorbix::ShownamesView {
   QLabel* Label4 = nullptr;
   QLabel* Label5 = nullptr;
   QPushButton* cmdHelp = nullptr;
+  // Shown in the place of Label2 while a long batch runs.
+  QProgressBar* prgBatch = nullptr;
 };
 
 }  // namespace quorbix::ui

@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <memory>
+#include <span>
 
 #include "batch/rulestep.h"
 #include "batch/stop.h"
@@ -32,17 +33,18 @@ class HistoryWriter {
     if (int e = file_->dropLast()) abandon(FileError(text::kOpWriting, file_->path(), e));
   }
 
-  // The batch has ended; `renamedAny` keeps its file, and `stopped` leaves it under its
-  // interrupted name.
-  void finish(bool renamedAny, bool stopped, BatchOutcome& outcome) {
+  // The batch has ended; `renamedAny` keeps its file. A batch that the system stopped keeps
+  // its interrupted name, as after a crash, since the program ends next; one that the user
+  // stopped is named as stopped.
+  void finish(bool renamedAny, BatchOutcome& outcome) {
     if (file_) {
       if (int e = file_->sync()) abandon(FileError(text::kOpWriting, file_->path(), e));
     }
-    // A stopped batch keeps its interrupted name, unless it renamed nothing.
     if (file_) {
-      const HistoryEnd end = !renamedAny ? HistoryEnd::kNothingRenamed
-                             : stopped   ? HistoryEnd::kStopped
-                                         : HistoryEnd::kDone;
+      const HistoryEnd end = !renamedAny             ? HistoryEnd::kNothingRenamed
+                             : outcome.stopped       ? HistoryEnd::kStopped
+                             : outcome.stoppedByUser ? HistoryEnd::kStoppedByUser
+                                                     : HistoryEnd::kDone;
       if (int e = file_->finish(end)) {
         if (renamedAny) abandon(FileError(text::kOpNaming, file_->path(), e));
       }
@@ -82,9 +84,15 @@ class HistoryWriter {
 }  // namespace
 
 BatchOutcome runBatch(FileOps& files, const BatchPlan& plan, const BatchPlaces& places) {
+  BatchProgress unwatched(static_cast<long>(plan.lines.size()));
+  return runBatch(files, plan, places, unwatched);
+}
+
+BatchOutcome runBatch(FileOps& files, const BatchPlan& plan, const BatchPlaces& places,
+                      BatchProgress& progress) {
   BatchOutcome outcome;
   const std::string unnameable(text::kUnnameable);
-  auto failure = [&](std::uint32_t entry, const Outcome& how) {
+  auto record = [&](std::uint32_t entry, const Outcome& how) {
     const std::string& line = plan.lines[entry];
     BatchFailure f{entry, line, how, failureReason(line, how), true};
     if (int e = files.appendLine(unnameable, line)) {
@@ -92,6 +100,9 @@ BatchOutcome runBatch(FileOps& files, const BatchPlan& plan, const BatchPlaces& 
       outcome.unrecordedErrno = e;
     }
     outcome.failures.push_back(std::move(f));
+  };
+  auto failure = [&](std::uint32_t entry, const Outcome& how) {
+    record(entry, how);
     ++outcome.failed;
   };
 
@@ -100,9 +111,17 @@ BatchOutcome runBatch(FileOps& files, const BatchPlan& plan, const BatchPlaces& 
   auto dir = files.openBatchDir(plan.dir);
   HistoryWriter history(files, plan.dir, places);
   std::string undoline, oldName, newName;
-  for (std::uint32_t i : step.order()) {
+  const std::span<const std::uint32_t> order = step.order();
+  std::size_t next = 0;
+  for (; next < order.size(); ++next) {
+    const std::uint32_t i = order[next];
+    progress.handled.store(static_cast<long>(next), std::memory_order_relaxed);
     if (stopRequested()) {
       outcome.stopped = true;
+      break;
+    }
+    if (progress.stopAsked.load(std::memory_order_relaxed)) {
+      outcome.stoppedByUser = true;
       break;
     }
     if (Outcome refused = step.check(i)) {
@@ -133,10 +152,19 @@ BatchOutcome runBatch(FileOps& files, const BatchPlan& plan, const BatchPlaces& 
     step.renamed(i);
     ++outcome.done;
   }
+  // Stopped by the user: the entries whose turn had not come are failures the user can save
+  // with the others and try again. Stopped by the system, the program ends next.
+  if (outcome.stoppedByUser) {
+    for (std::size_t rest = next; rest < order.size(); ++rest) {
+      record(order[rest], Outcome{Failure::kStopped});
+    }
+  } else if (!outcome.stopped) {
+    progress.handled.store(static_cast<long>(order.size()), std::memory_order_relaxed);
+  }
   if (int e = undolist->sync()) {
     throw FileError(text::kOpWritingJournal, joined({places.homepath, "/", text::kUndolist}), e);
   }
-  history.finish(outcome.done > 0, outcome.stopped, outcome);
+  history.finish(outcome.done > 0, outcome);
   return outcome;
 }
 

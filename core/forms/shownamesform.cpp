@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <future>
 #include <system_error>
 #include <vector>
@@ -134,7 +135,22 @@ bool ShownamesForm::splitline(const std::string& line) {
 void ShownamesForm::cmdOk_Click() {
   mainstate& state = context_.state;
   FileOps& files = context_.files;
-  const BatchOutcome outcome = runBatch(files, plan_, {state.homepath, context_.historyDir});
+  const BatchPlaces places{state.homepath, context_.historyDir};
+  BatchProgress progress(static_cast<long>(plan_.lines.size()));
+  BatchOutcome outcome;
+  // The batch may run beside the windows, which stay alive while it does; what it throws is
+  // thrown again here, after it has ended, where the windows' guard reports it.
+  std::exception_ptr failure;
+  runner_.run(
+      [&] {
+        try {
+          outcome = runBatch(files, plan_, places, progress);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      },
+      progress);
+  if (failure) std::rethrow_exception(failure);
   // "undolist" now describes this batch, in this window's directory.
   state.undoDir = plan_.dir;
   // Ended by the system, before the batch was through or during its last rename: the program
@@ -146,7 +162,7 @@ void ShownamesForm::cmdOk_Click() {
 
   context_.main.refreshFiles();
 
-  if (outcome.failed > 0) {
+  if (!outcome.failures.empty()) {
     std::vector<std::string> recordedReasons, unrecorded, unrecordedReasons;
     for (const BatchFailure& f : outcome.failures) {
       if (f.recorded) {
@@ -186,6 +202,8 @@ void ShownamesForm::cmdOk_Click() {
   }
 
   state.unendedLine.clear();
+  // The entries a stop left untried are no renames that failed: a batch stopped early on the
+  // wrong folder still offers its UNDO.
   if (plan_.kind == BatchKind::kOrdinary && outcome.failed < outcome.done) {
     context_.main.setUndoButtonsVisible(true);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/batchplan.h"
+#include "batch/batchprogress.h"
 #include "forms/context.h"
 #include "views.h"
 
@@ -14,8 +15,10 @@ namespace quorbix {
 
 class ShownamesForm {
  public:
-  // Made by the window it belongs to, with that window as its view.
-  ShownamesForm(Context& context, ShownamesView& view) : context_(context), view_(view) {}
+  // Made by the window it belongs to, with that window as its view and as the runner of its
+  // batch.
+  ShownamesForm(Context& context, ShownamesView& view, BatchRunner& runner)
+      : context_(context), view_(view), runner_(runner) {}
   ShownamesForm(const ShownamesForm&) = delete;
   ShownamesForm& operator=(const ShownamesForm&) = delete;
   ShownamesView& view() { return view_; }
@@ -48,6 +51,7 @@ class ShownamesForm {
   BatchPlan plan_;
   Context& context_;
   ShownamesView& view_;
+  BatchRunner& runner_;
 };
 
 // Lists the entries of `plan` in the confirmation list `view`, sorted as the list shows them.

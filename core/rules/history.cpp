@@ -88,6 +88,8 @@ std::optional<HistoryKind> historyKind(std::string_view name) {
     kind = HistoryKind::kInterrupted;
   } else if (stripSuffix(rest, text::kHistoryOffered)) {
     kind = HistoryKind::kOffered;
+  } else if (stripSuffix(rest, text::kHistoryStopped)) {
+    kind = HistoryKind::kStopped;
   }
   // What is left is a label as historyLabel makes it, with or without a copy number: never
   // empty, no character FAT refuses, no dot or blank at the end. Its bytes need not be UTF-8,
@@ -104,6 +106,12 @@ std::string offeredHistoryName(std::string_view interruptedName) {
   stripSuffix(base, text::kUndExtLower);
   stripSuffix(base, text::kHistoryInterrupted);
   return joined({base, text::kHistoryOffered, text::kUndExtLower});
+}
+
+std::string stoppedHistoryName(std::string_view finishedName) {
+  std::string_view base = finishedName;
+  stripSuffix(base, text::kUndExtLower);
+  return joined({base, text::kHistoryStopped, text::kUndExtLower});
 }
 
 std::vector<std::string> historyToPrune(std::vector<HistoryEntry> entries, std::size_t kept) {

@@ -38,15 +38,20 @@ enum class HistoryKind {
   kFinished,     // the batch ran to its end
   kInterrupted,  // it never ended, or is running now
   kOffered,      // it never ended, and a start has offered it back since
+  kStopped,      // the user stopped it before the end of its list
 };
 
-// The kind of the history file `name`, when it is a name historyFileName or
-// offeredHistoryName gives; nothing for any other name, which is the user's file.
+// The kind of the history file `name`, when it is a name historyFileName, offeredHistoryName
+// or stoppedHistoryName gives; nothing for any other name, which is the user's file.
 std::optional<HistoryKind> historyKind(std::string_view name);
 
 // The name an interrupted batch's file takes once a start has offered it back:
 // "... (interrupted, offered).und" for "... (interrupted).und".
 std::string offeredHistoryName(std::string_view interruptedName);
+
+// The name a batch's file takes when the user stopped the batch: "... (stopped).und" for the
+// name historyFileName gives a finished batch, "... .und".
+std::string stoppedHistoryName(std::string_view finishedName);
 
 // One undo file of the history as the pruning sees it.
 struct HistoryEntry {

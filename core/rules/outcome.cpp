@@ -76,6 +76,8 @@ std::string failureReason(std::string_view line, const Outcome& outcome) {
       return std::string(text::kReasonTooLongUtf16);
     case Failure::kCaseNotKept:
       return std::string(text::kReasonCaseNotKept);
+    case Failure::kStopped:
+      return std::string(text::kReasonStopped);
     case Failure::kSystem:
       break;
   }

@@ -34,6 +34,8 @@ enum class Failure : std::uint8_t {
   kNameRefused,       // a name the file system cannot store (EINVAL, EILSEQ, fusefat's EPERM)
   kCaseNotKept,       // a case-only rename reported done that kept the old spelling
   kSystem,            // any other errno
+  // Not tried at all.
+  kStopped,  // the user stopped the batch before this entry's turn came
 };
 
 struct Outcome {

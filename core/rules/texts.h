@@ -81,6 +81,8 @@ inline constexpr std::string_view kHistoryFolder = "history";
 inline constexpr std::string_view kHistoryInterrupted = " (interrupted)";
 // In place of the above once a start has offered the batch back.
 inline constexpr std::string_view kHistoryOffered = " (interrupted, offered)";
+// A batch the user stopped before the end of its list.
+inline constexpr std::string_view kHistoryStopped = " (stopped)";
 inline constexpr std::string_view kHistoryRoot = "root";
 inline constexpr std::string_view kHistoryNoLabel = "folder";
 inline constexpr std::string_view kDirHoldsLineBreak =
@@ -185,6 +187,21 @@ inline constexpr std::string_view kReasonExistsOtherCaseEnd =
 // A case-only rename that the file system reported done but did not make.
 inline constexpr std::string_view kReasonCaseNotKept =
     "The file system did not take the new letter case: the file keeps its old name.";
+// An entry whose turn had not come when the user stopped the batch.
+inline constexpr std::string_view kReasonStopped =
+    "The batch was stopped before this file was renamed.";
+
+// A long batch, in the confirmation window while it runs: how far it has come, as "40 of 400
+// done. Escape stops." (the pieces around the two counts), then as "40 of 400 done.
+// Stopping..." once the user has asked it to stop; and the display's name for screen readers
+// and its tooltip, before and after that.
+inline constexpr std::string_view kProgressOf = " of ";
+inline constexpr std::string_view kProgressRunning = " done. Escape stops.";
+inline constexpr std::string_view kProgressStopping = " done. Stopping...";
+inline constexpr std::string_view kProgressNameRunning =
+    "Renaming the files. Escape or the close box stops the batch after the rename in progress.";
+inline constexpr std::string_view kProgressNameStopping =
+    "Stopping the batch after the rename in progress.";
 
 // A file operation that failed, in the message that names it: the operation, kFailed, the
 // path, kPathReason and the reason.

@@ -130,8 +130,8 @@ class PosixHistoryFile : public HistoryFile {
     if (end == HistoryEnd::kNothingRenamed) {
       return ::unlinkat(dirfd_, name_.c_str(), 0) == 0 ? 0 : errno;
     }
-    if (end == HistoryEnd::kDone) {
-      if (int e = takeFinalName()) return e;
+    if (end == HistoryEnd::kDone || end == HistoryEnd::kStoppedByUser) {
+      if (int e = takeFinalName(end == HistoryEnd::kStoppedByUser)) return e;
     }
     prune(dirfd_, name_);
     return 0;
@@ -142,9 +142,10 @@ class PosixHistoryFile : public HistoryFile {
  private:
   // Another program's batch of the same second and folder may have taken the final name
   // meanwhile: the next free copy number is taken instead, and nothing is replaced.
-  int takeFinalName() {
+  int takeFinalName(bool stopped) {
     for (int copy = copy_; copy < kMaxCopies; ++copy) {
       std::string final = historyFileName(started_, label_, copy, false);
+      if (stopped) final = stoppedHistoryName(final);
       int e = renameNoReplace(dirfd_, name_, final);
       if (e == EEXIST) continue;
       if (e != 0) return e;

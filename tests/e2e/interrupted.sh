@@ -49,6 +49,9 @@ journal_lines_at_least() { [ -s "$home/undolist" ] && [ "$(wc -l <"$home/undolis
 
 # The file names in order, one a line, compared to the list given.
 same_names() { (cd "$work/files" && LC_ALL=C ls -A) | cmp -s - "$1"; }
+# A batch is over once its confirmation window has gone, its last rename made or not: keys
+# sent while a long batch runs are not taken.
+confirmation_gone() { ! xdotool search --onlyvisible --name '^SHOW NAMES$' >/dev/null 2>&1; }
 
 xsession_start quorbix-e2e-interrupted
 mkdir "$work/files"
@@ -84,6 +87,7 @@ xdotool key alt+y
 focus_window "SHOW NAMES"
 xdotool key Return
 wait_for "every file's old name back" same_names "$work/before"
+wait_for "the batch to end" confirmation_gone
 echo "taken back: $(ls "$work/files" | wc -l) files under their old names"
 [ -f "$history/${interrupted% (interrupted).und} (interrupted, offered).und" ] ||
   fail "the interrupted batch's file is not kept as offered: $(ls "$history")"

@@ -105,9 +105,15 @@ void FakeShownames::markEntries(const std::vector<EntryProblem>& marks) {
   }
 }
 
+void FakeShownames::run(const std::function<void()>& job, BatchProgress& progress) {
+  running = &progress;
+  job();
+  running = nullptr;
+}
+
 ShownamesForm& FakeWindowFactory::createShownames(Context& context) {
   note(log, "createShownames");
-  shownamesWindows_.push_back(std::make_unique<Window<FakeShownames, ShownamesForm>>(context));
+  shownamesWindows_.push_back(std::make_unique<ShownamesWindow>(context));
   shownames = &shownamesWindows_.back()->view;
   shownames->log = log;
   shownames->keepEntries = keepEntries;
@@ -128,7 +134,7 @@ void FakeWindowFactory::closeShownames() {
 
 UnnameForm& FakeWindowFactory::createUnname(Context& context) {
   note(log, "createUnname");
-  unnameWindows_.push_back(std::make_unique<Window<FakeUnname, UnnameForm>>(context));
+  unnameWindows_.push_back(std::make_unique<UnnameWindow>(context));
   unname = &unnameWindows_.back()->view;
   unnameShown = false;
   return unnameWindows_.back()->form;

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "batch/batchprogress.h"
 #include "dialogs.h"
 #include "forms/shownamesform.h"
 #include "forms/unnameform.h"
@@ -80,7 +82,8 @@ class FakeDialogs : public Dialogs {
                   const std::vector<std::string>& places);
 };
 
-class FakeShownames : public ShownamesView {
+// Runs its batch inline, as the window does with a batch that ends within half a second.
+class FakeShownames : public ShownamesView, public BatchRunner {
  public:
   void setCaption(ShownamesLabel label, const std::string& caption) override;
   void showEntries(std::vector<std::string> shown) override;
@@ -97,6 +100,11 @@ class FakeShownames : public ShownamesView {
   bool keepEntries = true;
   std::vector<int> selected;
   Log* log = nullptr;
+
+  // BatchRunner
+  void run(const std::function<void()>& job, BatchProgress& progress) override;
+  // The batch's progress while it runs (a test's hook may ask it to stop), else null.
+  BatchProgress* running = nullptr;
 };
 
 class FakeUnname : public UnnameView {
@@ -130,14 +138,18 @@ class FakeWindowFactory : public WindowFactory {
   Log* log = nullptr;
 
  private:
-  template <typename View, typename Form>
-  struct Window {
-    View view;
-    Form form;
-    explicit Window(Context& context) : form(context, view) {}
+  struct ShownamesWindow {
+    FakeShownames view;
+    ShownamesForm form;
+    explicit ShownamesWindow(Context& context) : form(context, view, view) {}
   };
-  std::vector<std::unique_ptr<Window<FakeShownames, ShownamesForm>>> shownamesWindows_;
-  std::vector<std::unique_ptr<Window<FakeUnname, UnnameForm>>> unnameWindows_;
+  struct UnnameWindow {
+    FakeUnname view;
+    UnnameForm form;
+    explicit UnnameWindow(Context& context) : form(context, view) {}
+  };
+  std::vector<std::unique_ptr<ShownamesWindow>> shownamesWindows_;
+  std::vector<std::unique_ptr<UnnameWindow>> unnameWindows_;
 };
 
 // The three fakes together, sharing one log: what a test of the core talks to.

@@ -35,6 +35,8 @@ TEST(HistoryOwnNames, KindOfEachName) {
       {"copy 3 interrupted", stamp + "Photos 3 (interrupted).und", HistoryKind::kInterrupted},
       {"offered", stamp + "Photos (interrupted, offered).und", HistoryKind::kOffered},
       {"copy 2 offered", stamp + "Photos 2 (interrupted, offered).und", HistoryKind::kOffered},
+      {"stopped", stamp + "Photos (stopped).und", HistoryKind::kStopped},
+      {"copy 2 stopped", stamp + "Photos 2 (stopped).und", HistoryKind::kStopped},
       {"a label of bytes that are not UTF-8, as older files have", stamp + "caf\xe9.und",
        HistoryKind::kFinished},
       {"the user's notes", "my notes.und", std::nullopt},
@@ -81,6 +83,9 @@ TEST(HistoryOwnNames, EveryNameTheHistoryGivesIsItsOwn) {
       EXPECT_EQ(historyKind(offered), HistoryKind::kOffered) << offered;
       const std::string base = interrupted.substr(0, interrupted.size() - 18);
       EXPECT_EQ(offered, base + " (interrupted, offered).und");
+      const std::string stopped = stoppedHistoryName(historyFileName(started, label, copy, false));
+      EXPECT_EQ(historyKind(stopped), HistoryKind::kStopped) << stopped;
+      EXPECT_EQ(stopped, base + " (stopped).und");
     }
   }
 }
