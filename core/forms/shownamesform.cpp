@@ -163,32 +163,30 @@ void ShownamesForm::cmdOk_Click() {
   context_.main.refreshFiles();
 
   if (!outcome.failures.empty()) {
-    std::vector<std::string> recordedReasons, unrecorded, unrecordedReasons;
-    for (const BatchFailure& f : outcome.failures) {
-      if (f.recorded) {
-        recordedReasons.push_back(f.reason);
-      } else {
-        unrecorded.push_back(f.line);
-        unrecordedReasons.push_back(f.reason);
-      }
-    }
+    // The lines earlier batches (or runs) left in "unnameable" are listed again first, as they
+    // stand in the file, without a reason; this batch's failures follow as its outcome has
+    // them, each with its reason, those the file could not take too. The file's last lines are
+    // this batch's own, appended as they failed.
+    const auto recorded =
+        static_cast<std::size_t>(std::count_if(outcome.failures.begin(), outcome.failures.end(),
+                                               [](const BatchFailure& f) { return f.recorded; }));
+    const bool allRecorded = recorded == outcome.failures.size();
     std::vector<std::string> items;
-    if (unrecorded.empty() || files.exists(text::kUnnameable)) {
+    if (allRecorded || files.exists(text::kUnnameable)) {
       auto lines = files.openRead(text::kUnnameable);
       std::string line;
       while (lines->next(line)) items.push_back(line);
     }
-    // Lines from earlier batches (or runs) carry no reason; this batch's are the file's last.
+    items.resize(items.size() - std::min(recorded, items.size()));
     std::vector<std::string> reasons(items.size());
-    const std::size_t recorded = std::min(recordedReasons.size(), items.size());
-    std::move(recordedReasons.end() - static_cast<std::ptrdiff_t>(recorded), recordedReasons.end(),
-              reasons.end() - static_cast<std::ptrdiff_t>(recorded));
-    items.insert(items.end(), unrecorded.begin(), unrecorded.end());
-    reasons.insert(reasons.end(), unrecordedReasons.begin(), unrecordedReasons.end());
+    for (const BatchFailure& f : outcome.failures) {
+      items.push_back(f.line);
+      reasons.push_back(f.reason);
+    }
     context_.forms.frmUnname().addItems(items, reasons);
     files.setCurrentDir(state.homepath);
     context_.forms.showUnname();
-    if (!unrecorded.empty()) {
+    if (!allRecorded) {
       context_.dialogs.messageBox(
           joined({text::kUnrecordedFailures, state.homepath, text::kPathReason,
                   std::strerror(outcome.unrecordedErrno), text::kCr, text::kUnrecordedHint}),

@@ -269,7 +269,8 @@ TEST_F(Execution, FailureThatCannotBeAppendedIsStillCountedShownAndReported) {
   run({"gone > x", "a > b", "gone2 > y"});
   EXPECT_EQ(unnameable(), "gone2 > y\r\n");
   ASSERT_NE(windows.unname, nullptr);
-  EXPECT_EQ(windows.unname->items, (Lines{"gone2 > y", "gone > x"}));
+  // This batch's failures in the order they happened, the one the file could not take too.
+  EXPECT_EQ(windows.unname->items, (Lines{"gone > x", "gone2 > y"}));
   EXPECT_FALSE(windows.undoButtonsVisible) << "1 success does not outnumber 2 failures";
   ASSERT_EQ(windows.boxes.size(), 1u);
   EXPECT_EQ(windows.boxes[0].title, "OOPS !");
