@@ -84,7 +84,6 @@ class MainForm {
   void digits(int width, const Fields& fields, LineReader& oldnames, LineWriter& newnames);
   bool digits0(const Fields& fields, LineReader& oldnames, LineWriter& newnames);
   void numberBatch(int width, const Fields& fields, LineReader& oldnames, LineWriter& newnames);
-  NameParts splitname(std::string_view oldName, const Fields& fields);
   void buildname(const Fields& fields, const NameParts& parts, const std::string& number,
                  std::string& name, LineWriter& newnames);
   // Closes a confirmation window still open on an earlier batch before its working files

@@ -70,13 +70,9 @@ void MainForm::numberBatch(int width, const Fields& fields, LineReader& oldnames
     if (!oldnames.nextView(oldName)) {
       throw FileError(text::kOpReadingOldname, state_.homepath, text::kOldnameTooShort);
     }
-    NameParts parts = splitname(oldName, fields);
+    NameParts parts = splitName(oldName, fields.extPart);
     buildname(fields, parts, numberText(width, i), name, newnames);
   }
-}
-
-NameParts MainForm::splitname(std::string_view oldName, const Fields& fields) {
-  return splitName(oldName, fields.extPart);
 }
 
 void MainForm::buildname(const Fields& fields, const NameParts& parts, const std::string& number,
