@@ -27,8 +27,9 @@ bool canShow(const QByteArray& dir) {
 }
 
 // The folder a use opens in: `wanted` itself, or else its nearest parent that Qt can show, or
-// else the user's home. Qt's dialog would open a folder it cannot show in the current
-// directory instead, the home of the working files, which users need never see.
+// else the user's home, or the root where even that has gone. Qt's dialog would open a folder
+// it cannot show in the current directory instead, the home of the working files, which users
+// need never see.
 QString openingFolder(QByteArray wanted) {
   if (wanted.startsWith('/')) {
     for (;;) {
@@ -38,7 +39,8 @@ QString openingFolder(QByteArray wanted) {
       wanted.truncate(slash > 0 ? slash : 1);
     }
   }
-  return QDir::homePath();
+  const QString home = QDir::homePath();
+  return canShow(QFile::encodeName(home)) ? home : QDir::rootPath();
 }
 
 }  // namespace

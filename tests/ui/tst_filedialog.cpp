@@ -193,8 +193,10 @@ void TestFileDialog::opensInTheNearestFolderItCanShow() {
   QVERIFY(QDir::setCurrent(QFile::decodeName((top / "work").c_str())));
   FileDialog cdgSave;
   const std::string startDir = start.isEmpty() ? std::string() : top / start.toStdString();
+  // With no folder at all, the user's home, or the root where the home has gone too.
+  const QString home = QDir(QDir::homePath()).exists() ? QDir::homePath() : QDir::rootPath();
   const QString expected =
-      opens.isEmpty() ? QDir::homePath() : QFile::decodeName((top / opens.toStdString()).c_str());
+      opens.isEmpty() ? home : QFile::decodeName((top / opens.toStdString()).c_str());
   QCOMPARE(cancelledUse(cdgSave, owner_.get(), startDir).folder, expected);
 }
 
