@@ -25,8 +25,16 @@ void ShownamesForm::Form_Load() {
   // ran, whatever folder a Rename command has chosen since.
   plan_.kind = state.undo ? BatchKind::kUndo : BatchKind::kOrdinary;
   plan_.dir = state.undo ? state.undoDir : state.path;
-  showpath();
-  view_.setCaption(ShownamesLabel::Count, spacedNumber(state.selected));
+  if (plan_.kind == BatchKind::kUndo) {
+    // An undo shows the file count of the last Rename command in the plain form and its
+    // folder whole: each caption is written once, as the undo's.
+    path = lowerAscii(plan_.dir);
+    view_.setCaption(ShownamesLabel::Directory, plan_.dir);
+    view_.setCaption(ShownamesLabel::Count, plainNumber(state.selected));
+  } else {
+    showpath();
+    view_.setCaption(ShownamesLabel::Count, spacedNumber(state.selected));
+  }
   listRenlist();
 }
 

@@ -94,10 +94,7 @@ void MainForm::confirmUndo() {
     renlist->close();
   }
 
-  // The first reference loads the window, and its load runs before these captions are set.
-  ShownamesForm& confirm = frmShownames();
-  confirm.view().setCaption(ShownamesLabel::Count, plainNumber(state_.selected));
-  confirm.view().setCaption(ShownamesLabel::Directory, confirm.plan().dir);
+  // The first reference loads the window as an undo's, with the undo's captions.
   forms_.showShownames();
 }
 

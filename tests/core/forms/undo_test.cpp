@@ -52,11 +52,10 @@ TEST_F(Undo, UndoRestoresTheNamesThroughTheConfirmationWindow) {
   EXPECT_TRUE(core.state().undo);
   EXPECT_FALSE(windows.undoButtonsVisible);
   EXPECT_EQ(readFile(home / "renlist"), "pic1.jpg > a.jpg\r\npic2.jpg > b.jpg\r\n");
-  // The load sets its own captions first; UNDO then writes the plain count and the whole path.
+  // The load of an undo writes its captions once: the plain count and the whole path.
   EXPECT_EQ(windows.log,
             (Lines{"message UNDO LAST", "hideUndoButtons", "createShownames",
-                   "caption Label3 " + showpathCaption(photos + "/"), "caption Label5  2",
-                   "caption Label5 2", "caption Label3 " + photos + "/", "showShownames"}));
+                   "caption Label3 " + photos + "/", "caption Label5 2", "showShownames"}));
   EXPECT_EQ(windows.shownames->entries,
             (Lines{"Rename pic1.jpg > a.jpg", "Rename pic2.jpg > b.jpg"}));
 
