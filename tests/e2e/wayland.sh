@@ -44,6 +44,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# wait_for, shared with the X scripts; this script's own fail() below takes the place of theirs.
+# shellcheck source=xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+
 fail() {
   echo "FAIL: $*"
   for log in weston quorbix flow; do
@@ -52,17 +56,6 @@ fail() {
   exit 1
 }
 
-# Waits up to 30 s for a condition (a shell command) to hold.
-wait_for() {
-  local what=$1
-  shift
-  local i
-  for i in $(seq 300); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
 
 # The compositor's runtime folder, private as a session's is; its socket is the default name.
 runtime=$work/runtime

@@ -60,12 +60,13 @@ fail() {
 }
 
 # Waits up to 30 s for a condition (a shell command) to hold: a slow machine running the
-# sanitizer build needs the time; a working program needs far less.
+# sanitizer build needs the time; a working program needs far less. A caller that waits on
+# longer work sets wait_tenths for the call (wait_tenths=1200 wait_for ...).
 wait_for() {
   local what=$1
   shift
   local i
-  for i in $(seq 300); do
+  for i in $(seq "${wait_tenths:-300}"); do
     if "$@"; then return 0; fi
     sleep 0.1
   done

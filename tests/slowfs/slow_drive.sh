@@ -121,15 +121,7 @@ names() { echo "$(renamed_count) of 400 renamed, $(ls -A "$backing" | wc -l) fil
 shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 gone() { ! shown "$1"; }
 # As wait_for, for conditions a batch of 400 slow renames takes a while to meet: up to 120 s.
-wait_long() {
-  local what=$1 i
-  shift
-  for i in $(seq 1200); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
+wait_long() { wait_tenths=1200 wait_for "$@"; }
 
 # From the directory list: Tab to the file list, select all, Tab to the name field, the
 # template, Rename; the confirmation window comes up.
