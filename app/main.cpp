@@ -118,7 +118,7 @@ int run(int argc, char* argv[]) {
       appDir.filePath(readme)};
   for (const QString& candidate : candidates) {
     if (QFileInfo::exists(candidate)) {
-      main.setInstalledReadme(quorbix::ui::fromQt(QDir::cleanPath(candidate)));
+      main.core().setInstalledReadme(quorbix::ui::fromQt(QDir::cleanPath(candidate)));
       break;
     }
   }

@@ -66,7 +66,7 @@ long childPeakKib(long count, bool loadOnly = false) {
       writeBatchList("renlist", 'f', 'g', count);
       session.setBatchDir(batch);
       if (loadOnly) {
-        session.core.frmShownames();
+        session.core.forms().frmShownames();
       } else {
         session.pressOk();
         expectQuiet(session.windows, "the OK batch in the memory child");

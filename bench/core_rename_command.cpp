@@ -134,7 +134,7 @@ double timedCommand(const Dir& home, const std::vector<std::string>& names) {
   session.setFields("*_#", "", "1");
   double t = seconds([&] { session.pressRename(); });
   expectQuiet(windows, "the Rename command");
-  if (!session.core.shownamesLoaded() ||
+  if (!session.core.forms().shownamesLoaded() ||
       windows.shownames->shownCount != static_cast<std::size_t>(kFiles)) {
     fail("the confirmation window does not list every file");
   }

@@ -18,9 +18,9 @@
 #include "forms/shownamesform.h"
 #include "frmShownames.h"
 #include "rules/names.h"
-#include "secondarywindows.h"
 #include "session.h"
 #include "system/posixfileops.h"
+#include "windowmaker.h"
 
 using quorbix::ui::frmShownames;
 
@@ -30,7 +30,7 @@ namespace {
 // of the main window's controls and of the dialogs, in a fresh temporary directory.
 struct BenchMain {
   QWidget owner;
-  quorbix::ui::SecondaryWindows windows{&owner};
+  quorbix::ui::WindowMaker windows{&owner};
   quorbix::test::Session session{{.factory = &windows, .tag = "bench-confirm"}};
   quorbix::MainForm& core = session.core;
   frmShownames* window() const { return windows.shownames(); }
@@ -69,7 +69,7 @@ double medianSeconds(BenchMain& owner, quorbix::MainForm& core, int count, int r
       std::exit(1);
     }
     seconds.push_back(std::chrono::duration<double>(end - start).count());
-    core.unloadShownames();
+    core.forms().unloadShownames();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   std::sort(seconds.begin(), seconds.end());
@@ -92,7 +92,7 @@ double medianFillSeconds(BenchMain& owner, quorbix::MainForm& core, int count, i
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  core.unloadShownames();
+  core.forms().unloadShownames();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   std::sort(seconds.begin(), seconds.end());
   return seconds[seconds.size() / 2];
@@ -106,7 +106,7 @@ void fillBatchDir(const std::string& dir, int count) {
   auto renlist = files.openRead("renlist");
   std::string line;
   for (int i = 0; renlist->next(line); ++i) {
-    const auto pair = quorbix::splitLine(line);
+    const auto pair = quorbix::splitline(line);
     QFile(QString::fromStdString(dir + std::string(pair->oldName))).open(QIODevice::WriteOnly);
     if (i % 100 == 0) {
       QFile(QString::fromStdString(dir + std::string(pair->newName))).open(QIODevice::WriteOnly);
@@ -138,7 +138,7 @@ std::pair<double, double> medianMarkedAndUnmarked(BenchMain& owner, quorbix::Mai
     unmarked.push_back(listOnce(false));
     marked.push_back(listOnce(true));
   }
-  core.unloadShownames();
+  core.forms().unloadShownames();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   std::sort(marked.begin(), marked.end());
   std::sort(unmarked.begin(), unmarked.end());

@@ -63,7 +63,7 @@ void checkForeseen(const std::vector<std::string>& lines, const std::vector<Outc
 void checkRenamedOnce(const std::vector<std::string>& journal) {
   std::unordered_set<std::string> given;
   for (const std::string& line : journal) {
-    auto pair = splitLine(line);
+    auto pair = splitline(line);
     check(pair.has_value(), "journal line without \" > \": " + line);
     const std::string now(pair->oldName);  // an undo line: new name first
     const std::string was(pair->newName);
@@ -151,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   windows.dialogAnswers.push_back(outcome.historyFile);
   core.Cmdundoprev_Click();
   check(core.state().path == dir, "Undo Previous did not take the batch directory");
-  check(core.shownamesLoaded() && windows.shownamesShown, "no confirmation window for the undo");
+  check(core.forms().shownamesLoaded() && windows.shownamesShown,
+        "no confirmation window for the undo");
   check(windows.shownames->entries.size() == journal.size(),
         "the confirmation list does not show one entry per undo line");
   check(std::all_of(windows.shownames->problems.begin(), windows.shownames->problems.end(),

@@ -89,7 +89,7 @@ Tree snapshotTree(const std::string& root) {
 std::string replayJournal(Snapshot before, const std::vector<std::string>& journal,
                           const Snapshot& after) {
   for (const std::string& line : journal) {
-    auto pair = splitLine(line);
+    auto pair = splitline(line);
     if (!pair) return "journal line without \" > \": " + line;
     const std::string now(pair->oldName);  // an undo line: new name first
     const std::string was(pair->newName);
@@ -123,7 +123,7 @@ void checkAccounting(const std::vector<std::string>& renlist,
   std::multiset<std::string> want(renlist.begin(), renlist.end());
   std::multiset<std::string> got(failures.begin(), failures.end());
   for (const std::string& line : journal) {
-    auto pair = splitLine(line);
+    auto pair = splitline(line);
     check(pair.has_value(), "journal line without \" > \": " + line);
     got.insert(joinLine(pair->newName, pair->oldName));
   }
@@ -192,7 +192,7 @@ std::vector<std::string> okAndCheck(test::Session& session, const std::string& t
   const bool wasShown = windows.unnameShown;
   const std::size_t shown = windows.unname != nullptr ? windows.unname->items.size() : 0;
 
-  check(session.core.shownamesLoaded(), "no confirmation window to press OK in");
+  check(session.core.forms().shownamesLoaded(), "no confirmation window to press OK in");
   session.pressOk();
 
   std::vector<std::string> failures;
@@ -208,7 +208,7 @@ std::vector<std::string> okAndCheck(test::Session& session, const std::string& t
     fail("a message was shown during a batch on a sound disk: " + windows.boxes.back().title +
          ": " + windows.boxes.back().prompt);
   }
-  check(!session.core.shownamesLoaded(), "the confirmation window stays loaded after OK");
+  check(!session.core.forms().shownamesLoaded(), "the confirmation window stays loaded after OK");
   for (const auto& [ino, snap] : before) {
     if (ino == homeIno) continue;
     auto found = after.find(ino);

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check(shownAsIs(name) == (shown == name), "shownAsIs does not tell a name shown as it is");
     check(shown.size() >= name.size(), "a shown name lost bytes");
-    NameParts parts = splitName(name, extPart);
+    NameParts parts = splitname(name, extPart);
     check(parts.base.find('.') == std::string::npos, "base part holds a \".\"");
     check(name.rfind(parts.base, 0) == 0, "base part is not the start of the name");
     if (!ext.empty()) check(parts.ext.find('.') != std::string::npos, "extension without \".\"");
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the first "#" of that gives way to the number (appended where there is none), and the
     // extension comes last.
     const std::string_view number = "1234";
-    buildName(tmpl, parts.base, number, parts.ext, made);
+    nameFromTemplate(tmpl, parts.base, number, parts.ext, made);
     const std::size_t star = tmpl.find('*');
     const std::string named =
         star == std::string::npos
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (picked.empty() || !accepted) {
     check(!windows.boxes.empty() && windows.boxes.back().title == text::kTitleOops,
           "a refused Rename is not reported");
-    check(!core.shownamesLoaded(), "a refused Rename opens the confirmation window");
+    check(!core.forms().shownamesLoaded(), "a refused Rename opens the confirmation window");
     return 0;
   }
   const std::vector<std::string> newnames = splitLines(fuzz::readFile(newnamePath));
@@ -152,25 +152,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(windows.boxes.size() == 1 && windows.boxes.back().prompt == text::kOptionZero,
           "digit count 0 without \"*\" is not refused");
     check(newnames.empty(), "digit count 0 without \"*\" leaves \"newname\" with lines");
-    check(!core.shownamesLoaded(), "digit count 0 without \"*\" opens the confirmation");
+    check(!core.forms().shownamesLoaded(), "digit count 0 without \"*\" opens the confirmation");
     return 0;
   }
-  check(core.shownamesLoaded(), "an accepted Rename stops");
+  check(core.forms().shownamesLoaded(), "an accepted Rename stops");
   check(core.state().selected == static_cast<int>(picked.size()), "selected is not the count");
   check(newnames.size() == picked.size(), "\"newname\" does not hold one line per file");
   const std::vector<std::string> renlist =
       splitLines(fuzz::readFile(tree.home + "/" + std::string(text::kRenlist)));
   check(renlist.size() == picked.size(), "\"renlist\" does not hold one line per file");
   for (std::size_t i = 0; i < picked.size(); ++i) {
-    NameParts parts = splitName(picked[i], extPart);
-    buildName(tmpl, parts.base, numberText(finalWidth, static_cast<long>(i + 1)), parts.ext, made);
+    NameParts parts = splitname(picked[i], extPart);
+    nameFromTemplate(tmpl, parts.base, numberText(finalWidth, static_cast<long>(i + 1)), parts.ext,
+                     made);
     if (newnames[i] != made) fuzz::fail("new name " + newnames[i] + " is not " + made);
     check(newnames[i].find('/') == std::string::npos, "a new name holds \"/\"");
-    auto pair = splitLine(renlist[i]);
+    auto pair = splitline(renlist[i]);
     check(pair && pair->oldName == picked[i] && pair->newName == newnames[i],
           "\"renlist\" line does not pair old and new name: " + renlist[i]);
   }
-  check(core.shownamesLoaded() && windows.shownamesShown, "no confirmation window");
+  check(core.forms().shownamesLoaded() && windows.shownamesShown, "no confirmation window");
   check(windows.shownames->entries.size() == picked.size(), "confirmation list count");
   core.Form_Unload();
   return 0;

@@ -176,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(windows.boxes.size() == 1 && windows.boxes[0].title == text::kTitleOops &&
               windows.boxes[0].prompt.rfind(std::string(text::kBadUndoFile), 0) == 0,
           "a file that is not an undo file is not reported");
-    check(!core.shownamesLoaded(), "a file that is not an undo file opens the confirmation");
+    check(!core.forms().shownamesLoaded(),
+          "a file that is not an undo file opens the confirmation");
     fuzz::Tree after = fuzz::snapshotTree(tree.root);
     after.erase(fuzz::inodeOf(tree.home));
     fuzz::Tree expected = before;
@@ -195,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "\"undolist\" does not hold the undo file's lines");
   check(!windows.boxes.empty() && windows.boxes.back().title == text::kTitleUndoLast,
         "the UNDO question was not asked");
-  check(core.shownamesLoaded() && windows.shownamesShown, "no confirmation window");
+  check(core.forms().shownamesLoaded() && windows.shownamesShown, "no confirmation window");
   check(windows.shownames->entries.size() == journal.size(),
         "the confirmation list does not show one entry per undo line");
   fuzz::okAndCheck(session, target);

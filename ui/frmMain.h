@@ -14,11 +14,10 @@
 #include "dialogs.h"
 #include "filedialog.h"
 #include "forms/mainform.h"
-#include "secondarywindows.h"
 #include "system/homelessfileops.h"
 #include "system/posixfileops.h"
 #include "views.h"
-#include "windowfactory.h"
+#include "windowmaker.h"
 
 class QComboBox;
 class QLabel;
@@ -50,7 +49,6 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
   explicit frmMain(const StartUp& start, QWidget* parent = nullptr);
 
   quorbix::MainForm& core() { return core_; }
-  void setInstalledReadme(const std::string& path) { core_.setInstalledReadme(path); }
   // Names, in one message box, the FILEs of the command line that could not be selected and
   // why; nothing when all were. Called once the window is shown.
   void tellUnselectedFiles();
@@ -99,7 +97,7 @@ class frmMain : public QWidget, public quorbix::MainView, public quorbix::Dialog
   // Moves Drive1 to the mount that holds the directory list's path, raising no change.
   void followDrive();
 
-  quorbix::ui::SecondaryWindows windows_{this};
+  quorbix::ui::WindowMaker windows_{this};
   quorbix::ui::FileDialog cdgSave_;
   quorbix::PosixFileOps posix_;
   std::optional<quorbix::HomelessFileOps> homeless_;

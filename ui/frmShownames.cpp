@@ -23,6 +23,7 @@
 #include "rules/texts_windows.h"
 #include "system/dirlist.h"
 #include "twips.h"
+#include "windowmaker.h"
 #include "wrapbutton.h"
 
 namespace quorbix::ui {
@@ -59,10 +60,10 @@ QLabel* makeLabel(QWidget* parent, const char* name, std::string_view caption, c
 
 }  // namespace
 
-frmShownames::frmShownames(quorbix::Context& context, QWidget* owner)
+frmShownames::frmShownames(const quorbix::ShownamesUses& uses, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      form_(context, *this, *this) {
+      form_(uses, *this, *this) {
   initIcons();
   setObjectName(QStringLiteral("frmShownames"));
   setWindowTitle(toQt(windowText::kCaption));
@@ -72,6 +73,13 @@ frmShownames::frmShownames(quorbix::Context& context, QWidget* owner)
   setFont(twips.windowFont());
   setModal(false);
   buildControls(twips);
+}
+
+void frmShownames::showWindow() { bringUp(this); }
+
+void frmShownames::unloadWindow() {
+  unloadLater(this);
+  emit unloaded();
 }
 
 void frmShownames::buildControls(const TwipScale& twips) {

@@ -10,6 +10,7 @@
 
 #include "batch/batchprogress.h"
 #include "forms/shownamesform.h"
+#include "forms/windowfactory.h"
 #include "views.h"
 
 class QCloseEvent;
@@ -22,13 +23,20 @@ namespace quorbix::ui {
 
 class TwipScale;
 
-class frmShownames : public QDialog, public quorbix::ShownamesView, public quorbix::BatchRunner {
+class frmShownames : public QDialog,
+                     public quorbix::SecondaryWindow,
+                     public quorbix::ShownamesView,
+                     public quorbix::BatchRunner {
   Q_OBJECT
 
  public:
   // The window owns its form, the core's procedures for it.
-  frmShownames(quorbix::Context& context, QWidget* owner);
+  frmShownames(const quorbix::ShownamesUses& uses, QWidget* owner);
   quorbix::ShownamesForm& form() { return form_; }
+
+  // SecondaryWindow
+  void showWindow() override;
+  void unloadWindow() override;
 
   // ShownamesView
   void setCaption(quorbix::ShownamesLabel label, const std::string& caption) override;
@@ -41,6 +49,11 @@ class frmShownames : public QDialog, public quorbix::ShownamesView, public quorb
   // BatchRunner: a batch that runs longer than half a second shows its progress under the
   // list, and Escape or the close box stops it.
   void run(const std::function<void()>& job, quorbix::BatchProgress& progress) override;
+
+ signals:
+  // The core has unloaded the window; it is hidden, and deleted once the handler that unloaded
+  // it has returned.
+  void unloaded();
 
  public slots:
   // Escape presses CANCEL.

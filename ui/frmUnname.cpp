@@ -19,6 +19,7 @@
 #include "rules/texts.h"
 #include "rules/texts_windows.h"
 #include "twips.h"
+#include "windowmaker.h"
 
 namespace quorbix::ui {
 
@@ -41,10 +42,10 @@ QPushButton* makeFocusButton(QWidget* parent, const char* name, std::string_view
 
 }  // namespace
 
-frmUnname::frmUnname(quorbix::Context& context, QWidget* owner)
+frmUnname::frmUnname(const quorbix::UnnameUses& uses, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      form_(context, *this) {
+      form_(uses, *this) {
   initIcons();
   setObjectName(QStringLiteral("frmUnname"));
   setWindowTitle(toQt(windowText::kCaption));
@@ -54,6 +55,13 @@ frmUnname::frmUnname(quorbix::Context& context, QWidget* owner)
   setFont(twips.windowFont());
   setModal(false);
   buildControls(twips);
+}
+
+void frmUnname::showWindow() { bringUp(this); }
+
+void frmUnname::unloadWindow() {
+  unloadLater(this);
+  emit unloaded();
 }
 
 void frmUnname::buildControls(const TwipScale& twips) {

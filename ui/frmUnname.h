@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/unnameform.h"
+#include "forms/windowfactory.h"
 #include "views.h"
 
 class QCloseEvent;
@@ -19,17 +20,26 @@ namespace quorbix::ui {
 
 class TwipScale;
 
-class frmUnname : public QDialog, public quorbix::UnnameView {
+class frmUnname : public QDialog, public quorbix::SecondaryWindow, public quorbix::UnnameView {
   Q_OBJECT
 
  public:
   // The window owns its form, the core's procedures for it.
-  frmUnname(quorbix::Context& context, QWidget* owner);
+  frmUnname(const quorbix::UnnameUses& uses, QWidget* owner);
   quorbix::UnnameForm& form() { return form_; }
+
+  // SecondaryWindow
+  void showWindow() override;
+  void unloadWindow() override;
 
   // UnnameView
   void addItems(const std::vector<std::string>& items,
                 const std::vector<std::string>& reasons) override;
+
+ signals:
+  // The core has unloaded the window; it is hidden, and deleted once the handler that unloaded
+  // it has returned.
+  void unloaded();
 
  public slots:
   // Escape presses ReadMe, the window's cancel button; the window stays open.

@@ -98,7 +98,7 @@ EntryText entryText(std::string_view entry, std::string_view prefix) {
   }
   // Split where the batch splits it, so the names shown are the names renamed; a line
   // without " > " is one name.
-  const std::optional<quorbix::NamePair> pair = quorbix::splitLine(rest);
+  const std::optional<quorbix::NamePair> pair = quorbix::splitline(rest);
   const QString oldName = nameText(pair ? pair->oldName : rest);
   const QString newName = pair ? nameText(pair->newName) : QString();
   const QString separator = pair ? toQt(quorbix::text::kSeparator) : QString();

@@ -88,7 +88,7 @@ std::vector<std::string> probeNames(int dirfd, std::span<const std::string> line
   std::vector<std::string> found;
   std::unordered_set<std::string> asked;
   for (const std::string& line : lines) {
-    auto pair = splitLine(line);
+    auto pair = splitline(line);
     if (!pair) continue;
     for (std::string_view view : {pair->oldName, pair->newName}) {
       std::string name(view);
@@ -435,7 +435,7 @@ class MarksReader {
     Found& found = found_[part];
     std::string name;
     for (std::size_t i = begin; i < end; ++i) {
-      auto pair = splitLine(lines_[i]);
+      auto pair = splitline(lines_[i]);
       // An entry that keeps its name renames nothing, and a name that cannot be looked up
       // marks nothing.
       if (!pair || pair->oldName == pair->newName || !isPlainName(pair->oldName) ||

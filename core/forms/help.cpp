@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "forms/context.h"
 #include "rules/names.h"
 #include "rules/texts.h"
 
@@ -47,19 +46,18 @@ std::string helpFileLocation(const std::string& shown, bool localReadmeExists,
                                                          : currentDir + "/" + shown;
 }
 
-void runHelp(Context& context) {
-  const bool local = context.files.exists(text::kReadme);
-  std::vector<std::string> command =
-      helpCommand(onPath(text::kViewerNotepad), local, context.installedReadme);
-  if (!context.dialogs.startDetached(command)) {
+void ReadMe::open() {
+  const bool local = files_.exists(text::kReadme);
+  std::vector<std::string> command = helpCommand(onPath(text::kViewerNotepad), local, installed_);
+  if (!dialogs_.startDetached(command)) {
     // Without a viewer the user can still read the file with any editor, given where it is.
-    const std::string file = helpFileLocation(command[1], local, context.state.homepath);
+    const std::string file = helpFileLocation(command[1], local, state_.homepath);
     const std::string prompt =
         file.empty() ? joined({text::kHelpFailed, command[0], text::kHelpCommandGap, command[1],
                                text::kCr, text::kHelpFileNotFound})
                      : joined({text::kHelpFailed, command[0], text::kHelpCommandGap, command[1],
                                text::kCr, text::kHelpFileIs, file, text::kHelpFileIsEnd});
-    context.dialogs.messageBox(prompt, text::kTitleProgram, Buttons::Ok);
+    dialogs_.messageBox(prompt, text::kTitleProgram, Buttons::Ok);
   }
 }
 

@@ -4,7 +4,12 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "dialogs.h"
+#include "fileops.h"
+#include "mainstate.h"
 
 namespace quorbix {
 
@@ -22,9 +27,21 @@ bool onPath(std::string_view program);
 std::string helpFileLocation(const std::string& shown, bool localReadmeExists,
                              const std::string& currentDir);
 
-struct Context;
 // ReadMe of all three windows: starts the viewer; when it cannot be started, says so and where
 // the help file is.
-void runHelp(Context& context);
+class ReadMe {
+ public:
+  ReadMe(FileOps& files, Dialogs& dialogs, const mainstate& state)
+      : files_(files), dialogs_(dialogs), state_(state) {}
+  // Where the copy of "readme.txt" installed with the program lies.
+  void setInstalledCopy(std::string path) { installed_ = std::move(path); }
+  void open();
+
+ private:
+  FileOps& files_;
+  Dialogs& dialogs_;
+  const mainstate& state_;
+  std::string installed_;
+};
 
 }  // namespace quorbix

@@ -3,9 +3,6 @@
 
 #include <algorithm>
 
-#include "forms/help.h"
-#include "forms/shownamesform.h"
-#include "forms/unnameform.h"
 #include "rules/fileerror.h"
 #include "rules/names.h"
 #include "rules/texts.h"
@@ -16,8 +13,8 @@ MainForm::MainForm(MainView& view, WindowFactory& windows, Dialogs& dialogs, Fil
     : view_(view),
       dialogs_(dialogs),
       files_(files),
-      forms_(windows, context_),
-      context_{state_, files_, dialogs_, view_, forms_, {}, {}} {}
+      readme_(files_, dialogs_, state_),
+      forms_(windows, state_, files_, dialogs_, view_, readme_, historyDir_) {}
 
 void MainForm::Form_Load() {
   state_.homepath = files_.currentDir();
@@ -39,10 +36,6 @@ void MainForm::showsample() {
                                      view().fieldText(MainField::Extension)));
 }
 
-void MainForm::cmdHelp_Click() { runHelp(context_); }
-
-void MainForm::closeStaleConfirmation() {
-  if (shownamesLoaded()) unloadShownames();
-}
+void MainForm::cmdHelp_Click() { readme_.open(); }
 
 }  // namespace quorbix

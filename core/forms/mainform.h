@@ -10,18 +10,15 @@
 
 #include "dialogs.h"
 #include "fileops.h"
-#include "forms/context.h"
-#include "forms/forms.h"
+#include "forms/help.h"
+#include "forms/secondaryforms.h"
+#include "forms/windowfactory.h"
 #include "mainstate.h"
 #include "rules/names.h"
 #include "rules/undofile.h"
 #include "views.h"
-#include "windowfactory.h"
 
 namespace quorbix {
-
-class ShownamesForm;
-class UnnameForm;
 
 class MainForm {
  public:
@@ -30,8 +27,9 @@ class MainForm {
   MainForm& operator=(const MainForm&) = delete;
 
   mainstate& state() { return state_; }
-  Context& context() { return context_; }
   MainView& view() { return view_; }
+  // The confirmation and failure windows, loaded on first reference.
+  SecondaryForms& forms() { return forms_; }
 
   // The directory the next batch works in, ending in "/". The Rename command and Undo
   // Previous set it; so may a caller that runs a batch without either.
@@ -41,9 +39,9 @@ class MainForm {
   void setUndoDir(std::string dir) { state_.undoDir = std::move(dir); }
 
   // Where the copy of "readme.txt" installed with the program lies.
-  void setInstalledReadme(std::string path) { context_.installedReadme = std::move(path); }
+  void setInstalledReadme(std::string path) { readme_.setInstalledCopy(std::move(path)); }
   // Where every executed batch leaves its undo file; empty keeps no history.
-  void setHistoryDir(std::string dir) { context_.historyDir = std::move(dir); }
+  void setHistoryDir(std::string dir) { historyDir_ = std::move(dir); }
 
   // Events of the main window.
   void Form_Load();
@@ -59,15 +57,6 @@ class MainForm {
   // again.
   void offerInterruptedBatch();
   void cmdHelp_Click();  // ReadMe of all three windows
-
-  // The secondary windows, loaded on first reference: the load runs to its end before the
-  // caller goes on.
-  ShownamesForm& frmShownames() { return forms_.frmShownames(); }
-  bool shownamesLoaded() const { return forms_.shownamesLoaded(); }
-  void unloadShownames() { forms_.unloadShownames(); }
-  UnnameForm& frmUnname() { return forms_.frmUnname(); }
-  bool unnameLoaded() const { return forms_.unnameLoaded(); }
-  void unloadUnname() { forms_.unloadUnname(); }
 
   // Procedures of the Rename command, public so tests can drive each step. Those that can
   // refuse have told the user when they return false, and the command stops there.
@@ -86,9 +75,6 @@ class MainForm {
   void numberBatch(int width, const Fields& fields, LineReader& oldnames, LineWriter& newnames);
   void buildname(const Fields& fields, const NameParts& parts, const std::string& number,
                  std::string& name, LineWriter& newnames);
-  // Closes a confirmation window still open on an earlier batch before its working files
-  // are rewritten under it.
-  void closeStaleConfirmation();
   // UNDO after its question: the undo of "undolist" into the confirmation window.
   void confirmUndo();
   // Makes the checked undo file `undo` of a batch in `dir` the batch that "undolist" describes.
@@ -100,8 +86,9 @@ class MainForm {
   Dialogs& dialogs_;
   FileOps& files_;
   mainstate state_;
-  Forms forms_;
-  Context context_;
+  std::string historyDir_;
+  ReadMe readme_;
+  SecondaryForms forms_;
 };
 
 }  // namespace quorbix

@@ -70,14 +70,14 @@ void MainForm::numberBatch(int width, const Fields& fields, LineReader& oldnames
     if (!oldnames.nextView(oldName)) {
       throw FileError(text::kOpReadingOldname, state_.homepath, text::kOldnameTooShort);
     }
-    NameParts parts = splitName(oldName, fields.extPart);
+    NameParts parts = splitname(oldName, fields.extPart);
     buildname(fields, parts, numberText(width, i), name, newnames);
   }
 }
 
 void MainForm::buildname(const Fields& fields, const NameParts& parts, const std::string& number,
                          std::string& name, LineWriter& newnames) {
-  buildName(fields.name, parts.base, number, parts.ext, name);
+  nameFromTemplate(fields.name, parts.base, number, parts.ext, name);
   newnames.writeLine(name);
 }
 

@@ -63,7 +63,9 @@ bool MainForm::makelists() {
 }
 
 void MainForm::listold() {
-  closeStaleConfirmation();
+  // A confirmation window still open on an earlier batch is closed before the working files
+  // are rewritten under it.
+  forms_.unloadShownames();
   auto oldnames = files_.openWrite(text::kOldname);
   MainView& files = view();
   int entries = files.fileCount();

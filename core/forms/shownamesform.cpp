@@ -11,8 +11,6 @@
 #include "batch/batch.h"
 #include "batch/foresight.h"
 #include "batch/stop.h"
-#include "forms/help.h"
-#include "forms/unnameform.h"
 #include "rules/names.h"
 #include "rules/texts.h"
 #include "system/dirlist.h"
@@ -20,7 +18,7 @@
 namespace quorbix {
 
 void ShownamesForm::Form_Load() {
-  const mainstate& state = context_.state;
+  const mainstate& state = uses_.state;
   // An undo takes back the batch that "undolist" describes, in the folder where that batch
   // ran, whatever folder a Rename command has chosen since.
   plan_.kind = state.undo ? BatchKind::kUndo : BatchKind::kOrdinary;
@@ -46,11 +44,11 @@ void ShownamesForm::showpath() {
 std::size_t ShownamesForm::listRenlist() {
   plan_.lines.clear();
   {
-    auto renlist = context_.files.openRead(text::kRenlist);
+    auto renlist = uses_.files.openRead(text::kRenlist);
     std::string line;
     while (renlist->next(line)) plan_.lines.push_back(std::move(line));
   }
-  listConfirmation(view_, plan_, true, context_.state.unendedLine);
+  listConfirmation(view_, plan_, true, uses_.state.unendedLine);
   return plan_.lines.size();
 }
 
@@ -113,7 +111,7 @@ void ShownamesForm::cmdRemove_Click() {
     if (row >= 0 && row < n) remove[static_cast<std::size_t>(row)] = true;
   }
   {
-    auto renlist = context_.files.openWrite(text::kRenlist);
+    auto renlist = uses_.files.openWrite(text::kRenlist);
     for (int i = 0; i < n; ++i) {
       if (remove[static_cast<std::size_t>(i)]) continue;
       std::string entry = view_.entryText(i);
@@ -128,22 +126,14 @@ void ShownamesForm::cmdRemove_Click() {
       joined({text::kSelected, spacedNumber(static_cast<long>(count)), text::kFilesIn, path}));
 }
 
-void ShownamesForm::cmdCancel_Click() { context_.forms.unloadShownames(); }
+void ShownamesForm::cmdCancel_Click() { uses_.owner.unloadShownames(); }
 
-void ShownamesForm::cmdHelp_Click() { runHelp(context_); }
-
-bool ShownamesForm::splitline(const std::string& line) {
-  auto pair = splitLine(line);
-  if (!pair) return false;
-  oldname = pair->oldName;
-  newname = pair->newName;
-  return true;
-}
+void ShownamesForm::cmdHelp_Click() { uses_.readme.open(); }
 
 void ShownamesForm::cmdOk_Click() {
-  mainstate& state = context_.state;
-  FileOps& files = context_.files;
-  const BatchPlaces places{state.homepath, context_.historyDir};
+  mainstate& state = uses_.state;
+  FileOps& files = uses_.files;
+  const BatchPlaces places{state.homepath, uses_.historyDir};
   BatchProgress progress(static_cast<long>(plan_.lines.size()));
   BatchOutcome outcome;
   // The batch may run beside the windows, which stay alive while it does; what it throws is
@@ -164,11 +154,11 @@ void ShownamesForm::cmdOk_Click() {
   // Ended by the system, before the batch was through or during its last rename: the program
   // closes next, and nothing is left to show.
   if (outcome.stopped || stopRequested()) {
-    context_.forms.unloadShownames();
+    uses_.owner.unloadShownames();
     return;
   }
 
-  context_.main.refreshFiles();
+  uses_.main.refreshFiles();
 
   if (!outcome.failures.empty()) {
     // The lines earlier batches (or runs) left in "unnameable" are listed again first, as they
@@ -191,29 +181,28 @@ void ShownamesForm::cmdOk_Click() {
       items.push_back(f.line);
       reasons.push_back(f.reason);
     }
-    context_.forms.frmUnname().addItems(items, reasons);
     files.setCurrentDir(state.homepath);
-    context_.forms.showUnname();
+    uses_.owner.showFailures(items, reasons);
     if (!allRecorded) {
-      context_.dialogs.messageBox(
+      uses_.dialogs.messageBox(
           joined({text::kUnrecordedFailures, state.homepath, text::kPathReason,
                   std::strerror(outcome.unrecordedErrno), text::kCr, text::kUnrecordedHint}),
           text::kTitleOops, Buttons::Ok);
     }
   }
   if (!outcome.historyProblem.empty()) {
-    context_.dialogs.messageBox(joined({text::kHistoryNotKept, outcome.historyProblem, text::kCr,
-                                        text::kHistoryNotKeptHint}),
-                                text::kTitleOops, Buttons::Ok);
+    uses_.dialogs.messageBox(joined({text::kHistoryNotKept, outcome.historyProblem, text::kCr,
+                                     text::kHistoryNotKeptHint}),
+                             text::kTitleOops, Buttons::Ok);
   }
 
   state.unendedLine.clear();
   // The entries a stop left untried are no renames that failed: a batch stopped early on the
   // wrong folder still offers its UNDO.
   if (plan_.kind == BatchKind::kOrdinary && outcome.failed < outcome.done) {
-    context_.main.setUndoButtonsVisible(true);
+    uses_.main.setUndoButtonsVisible(true);
   }
-  context_.forms.unloadShownames();
+  uses_.owner.unloadShownames();
 }
 
 }  // namespace quorbix

@@ -8,17 +8,44 @@
 
 #include "batch/batchplan.h"
 #include "batch/batchprogress.h"
-#include "forms/context.h"
+#include "dialogs.h"
+#include "fileops.h"
+#include "forms/help.h"
+#include "mainstate.h"
 #include "views.h"
 
 namespace quorbix {
+
+// What the confirmation window asks of the owner of the windows' lives.
+class ShownamesOwner {
+ public:
+  virtual void unloadShownames() = 0;
+  // The failure window, loaded on first reference, lists these items below those it shows,
+  // each with its reason (`reasons` as many, empty where not known), and is shown.
+  virtual void showFailures(const std::vector<std::string>& items,
+                            const std::vector<std::string>& reasons) = 0;
+
+ protected:
+  ~ShownamesOwner() = default;
+};
+
+// What the confirmation window's procedures use besides their window.
+struct ShownamesUses {
+  mainstate& state;
+  FileOps& files;
+  Dialogs& dialogs;  // the messages that follow a batch
+  MainView& main;    // the file list read again after a batch, and UNDO offered
+  ShownamesOwner& owner;
+  ReadMe& readme;
+  const std::string& historyDir;  // where a batch leaves its undo file; empty keeps none
+};
 
 class ShownamesForm {
  public:
   // Made by the window it belongs to, with that window as its view and as the runner of its
   // batch.
-  ShownamesForm(Context& context, ShownamesView& view, BatchRunner& runner)
-      : context_(context), view_(view), runner_(runner) {}
+  ShownamesForm(const ShownamesUses& uses, ShownamesView& view, BatchRunner& runner)
+      : uses_(uses), view_(view), runner_(runner) {}
   ShownamesForm(const ShownamesForm&) = delete;
   ShownamesForm& operator=(const ShownamesForm&) = delete;
   ShownamesView& view() { return view_; }
@@ -30,16 +57,11 @@ class ShownamesForm {
   void cmdHelp_Click();
   void cmdOk_Click();
 
-  // Sets oldname and newname from a line; false when the line holds no " > ".
-  bool splitline(const std::string& line);
-
   // The batch this window was loaded with, which OK carries out.
   const BatchPlan& plan() const { return plan_; }
 
   // Lower-cased batch directory, shown and used for the count sentence.
   std::string path;
-  std::string oldname;
-  std::string newname;
 
  private:
   // Reads "renlist" into the plan and into List1, sorted as the list shows it; returns the
@@ -49,7 +71,7 @@ class ShownamesForm {
   // The directory as chosen (the renames are made there, so a directory with capitals works
   // where letter case matters), the kind and the entries, fixed when the window loads.
   BatchPlan plan_;
-  Context& context_;
+  const ShownamesUses uses_;
   ShownamesView& view_;
   BatchRunner& runner_;
 };

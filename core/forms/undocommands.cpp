@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "forms/mainform.h"
-#include "forms/shownamesform.h"
 #include "rules/fileerror.h"
 #include "rules/history.h"
 #include "rules/names.h"
@@ -86,7 +85,7 @@ void MainForm::cmdUndo_Click() {
 void MainForm::confirmUndo() {
   view().setUndoButtonsVisible(false);
 
-  closeStaleConfirmation();
+  forms_.unloadShownames();  // an earlier batch's window, before "renlist" is rewritten
   {
     auto undolist = files_.openRead(text::kUndolist);
     auto renlist = files_.openWrite(text::kRenlist);
@@ -142,8 +141,8 @@ void MainForm::Cmdundoprev_Click() {
   // The history is offered beside the usual places, so a batch is found again without
   // knowing where the program keeps it.
   std::vector<std::string> places;
-  if (!context_.historyDir.empty() && files_.isDirectory(context_.historyDir)) {
-    places.push_back(context_.historyDir);
+  if (!historyDir_.empty() && files_.isDirectory(historyDir_)) {
+    places.push_back(historyDir_);
   }
   std::string chosen = dialogs_.fileDialog(DialogKind::Open, view().dirPath(), places);
   if (chosen.empty()) return;
@@ -159,7 +158,7 @@ void MainForm::Cmdundoprev_Click() {
 }
 
 void MainForm::takeUndoFile(const UndoFile& undo, const std::string& dir) {
-  closeStaleConfirmation();
+  forms_.unloadShownames();  // an earlier batch's window, before "undolist" is rewritten
   auto undolist = files_.openWrite(text::kUndolist);
   for (std::size_t i = 1; i < undo.lines.size(); ++i) undolist->writeLine(undo.lines[i]);
   undolist->close();
@@ -176,8 +175,8 @@ void MainForm::takeUndoFile(const UndoFile& undo, const std::string& dir) {
 }
 
 void MainForm::offerInterruptedBatch() {
-  if (context_.historyDir.empty()) return;
-  const std::vector<std::string> found = files_.interruptedHistory(context_.historyDir);
+  if (historyDir_.empty()) return;
+  const std::vector<std::string> found = files_.interruptedHistory(historyDir_);
   for (std::size_t i = 0; i < found.size(); ++i) {
     // A file that cannot be used now (its folder on a drive not mounted, say) is left as it
     // is, to be offered at a later start.

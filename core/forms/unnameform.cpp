@@ -1,23 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/unnameform.h"
 
-#include "forms/help.h"
 #include "rules/fileerror.h"
 #include "rules/names.h"
 #include "rules/texts.h"
 
 namespace quorbix {
 
-void UnnameForm::addItems(const std::vector<std::string>& items,
-                          const std::vector<std::string>& reasons) {
-  view_.addItems(items, reasons);
-}
-
 void UnnameForm::cmdSave_Click() {
-  std::string chosen = context_.dialogs.fileDialog(DialogKind::Save, context_.main.dirPath());
+  std::string chosen = uses_.dialogs.fileDialog(DialogKind::Save, uses_.main.dirPath());
   if (chosen.empty()) return;
-  FileOps& files = context_.files;
-  files.setCurrentDir(context_.state.homepath);
+  FileOps& files = uses_.files;
+  files.setCurrentDir(uses_.homepath);
 
   // Read whole before the chosen file is opened, so choosing "unnameable" itself as the
   // target cannot empty it.
@@ -33,21 +27,21 @@ void UnnameForm::cmdSave_Click() {
   try {
     files.writeWholeFile(chosen, lines);
   } catch (const FileError& e) {
-    context_.dialogs.messageBox(
+    uses_.dialogs.messageBox(
         joined({text::kSaveListFailed, e.what(), text::kCr, text::kNothingChanged}),
         text::kTitleOops, Buttons::Ok);
     return;
   }
-  context_.dialogs.messageBox(joined({text::kDataSavedTo, chosen}), text::kTitleSaved, Buttons::Ok);
+  uses_.dialogs.messageBox(joined({text::kDataSavedTo, chosen}), text::kTitleSaved, Buttons::Ok);
 }
 
 void UnnameForm::cmdOk_Click() {
-  context_.files.remove(text::kUnnameable);  // a missing file is passed over
-  context_.forms.unloadUnname();
+  uses_.files.remove(text::kUnnameable);  // a missing file is passed over
+  uses_.owner.unloadUnname();
 }
 
-void UnnameForm::cmdHelp_Click() { runHelp(context_); }
+void UnnameForm::cmdHelp_Click() { uses_.readme.open(); }
 
-void UnnameForm::closed() { context_.forms.unloadUnname(); }
+void UnnameForm::closed() { uses_.owner.unloadUnname(); }
 
 }  // namespace quorbix

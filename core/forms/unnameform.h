@@ -5,23 +5,39 @@
 #include <string>
 #include <vector>
 
-#include "forms/context.h"
+#include "dialogs.h"
+#include "fileops.h"
+#include "forms/help.h"
 #include "views.h"
 
 namespace quorbix {
 
+// What the failure window asks of the owner of the windows' lives.
+class UnnameOwner {
+ public:
+  virtual void unloadUnname() = 0;
+
+ protected:
+  ~UnnameOwner() = default;
+};
+
+// What the failure window's procedures use besides their window.
+struct UnnameUses {
+  const std::string& homepath;  // the home of "unnameable"
+  FileOps& files;
+  Dialogs& dialogs;
+  MainView& main;  // Save list's dialog starts in the folder the directory list shows
+  UnnameOwner& owner;
+  ReadMe& readme;
+};
+
 class UnnameForm {
  public:
   // Made by the window it belongs to, with that window as its view.
-  UnnameForm(Context& context, UnnameView& view) : context_(context), view_(view) {}
+  UnnameForm(const UnnameUses& uses, UnnameView& view) : uses_(uses), view_(view) {}
   UnnameForm(const UnnameForm&) = delete;
   UnnameForm& operator=(const UnnameForm&) = delete;
   UnnameView& view() { return view_; }
-
-  // Adds items below those List1 already shows, each with the reason it failed where known
-  // (`reasons` as many as `items`, or none).
-  void addItems(const std::vector<std::string>& items,
-                const std::vector<std::string>& reasons = {});
 
   void cmdSave_Click();
   void cmdOk_Click();
@@ -29,7 +45,7 @@ class UnnameForm {
   void closed();  // the close box: "unnameable" stays
 
  private:
-  Context& context_;
+  const UnnameUses uses_;
   UnnameView& view_;
 };
 

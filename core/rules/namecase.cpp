@@ -93,7 +93,7 @@ BatchNames::BatchNames(std::span<const std::string> lines, NameCase names)
     : case_(names), pairs_(lines.size()), keys_(2 * lines.size()) {
   if (names.ignoresCase) folded_.resize(2 * lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    pairs_[i] = splitLine(lines[i]);
+    pairs_[i] = splitline(lines[i]);
     if (!pairs_[i]) continue;
     if (!names.ignoresCase) {
       keys_[2 * i] = pairs_[i]->oldName;

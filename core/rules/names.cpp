@@ -80,7 +80,7 @@ std::string extensionPart(std::string_view extField) {
   return ext;
 }
 
-NameParts splitName(std::string_view oldName, std::string_view extPart) {
+NameParts splitname(std::string_view oldName, std::string_view extPart) {
   NameParts parts{oldName.substr(0, oldName.find('.')), extPart};
   if (extPart.empty()) {
     if (auto last = oldName.rfind('.'); last != std::string_view::npos) {
@@ -90,8 +90,8 @@ NameParts splitName(std::string_view oldName, std::string_view extPart) {
   return parts;
 }
 
-void buildName(std::string_view tmpl, std::string_view base, std::string_view number,
-               std::string_view ext, std::string& name) {
+void nameFromTemplate(std::string_view tmpl, std::string_view base, std::string_view number,
+                      std::string_view ext, std::string& name) {
   name.clear();
   if (auto star = tmpl.find('*'); star != std::string_view::npos) {
     name.append(tmpl.substr(0, star)).append(base).append(tmpl.substr(star + 1));
@@ -136,7 +136,7 @@ bool fieldAccepted(std::string_view text, std::string_view extText) {
   return true;
 }
 
-std::optional<NamePair> splitLine(std::string_view line) {
+std::optional<NamePair> splitline(std::string_view line) {
   auto at = line.find(text::kSeparator);
   if (at == std::string_view::npos) return std::nullopt;
   return NamePair{line.substr(0, at), line.substr(at + text::kSeparator.size())};

@@ -46,13 +46,13 @@ struct NameParts {
   std::string_view base;
   std::string_view ext;
 };
-NameParts splitName(std::string_view oldName, std::string_view extPart);
+NameParts splitname(std::string_view oldName, std::string_view extPart);
 
 // The new name, made in `name`, a string a batch reuses for every file: the first "*" of the
 // template takes the base part, then the first "#" of the result takes the number (appended
 // where there is no "#"), then the extension follows.
-void buildName(std::string_view tmpl, std::string_view base, std::string_view number,
-               std::string_view ext, std::string& name);
+void nameFromTemplate(std::string_view tmpl, std::string_view base, std::string_view number,
+                      std::string_view ext, std::string& name);
 
 // The preview shown beside "Sample output:".
 std::string sampleText(std::string_view name, std::string_view comboText, std::string_view ext);
@@ -66,7 +66,7 @@ struct NamePair {
   std::string_view oldName;
   std::string_view newName;
 };
-std::optional<NamePair> splitLine(std::string_view line);
+std::optional<NamePair> splitline(std::string_view line);
 std::string joinLine(std::string_view left, std::string_view right);
 // The pieces one after the other in one string, as messages and paths are made.
 std::string joined(std::initializer_list<std::string_view> pieces);

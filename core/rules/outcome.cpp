@@ -36,7 +36,7 @@ Outcome outcomeOfErrno(int err) {
 }
 
 std::string failureReason(std::string_view line, const Outcome& outcome) {
-  auto pair = splitLine(line);
+  auto pair = splitline(line);
   const std::string_view oldName = pair ? pair->oldName : std::string_view();
   const std::string_view newName = pair ? pair->newName : std::string_view();
   switch (outcome.failure) {

@@ -142,7 +142,7 @@ class FullDiskFixture : public ::testing::Test {
     if (::testing::Test::HasFatalFailure()) return false;
 
     session->setBatchDir(batch);
-    session->core.frmShownames();
+    session->core.forms().frmShownames();
     try {
       session->pressOk();
     } catch (const FileError& e) {
@@ -173,7 +173,7 @@ class FullDiskFixture : public ::testing::Test {
     std::set<std::string> itemSet(items.begin(), items.end());
     long renamed = 0;
     for (const std::string& line : renlist) {
-      auto pair = splitLine(line);
+      auto pair = splitline(line);
       ASSERT_TRUE(pair);
       bool done = !fileExists(batch + "/" + std::string(pair->oldName));
       if (done) {
@@ -231,7 +231,9 @@ TEST_F(FullDiskFixture, FailureListStaysWholeWhenRoomComesBack) {
   runBatch(Case{"every rename fails", 200, 1, 1});
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(::unlink((homeDir + "/filler").c_str()), 0);
-  session->core.frmUnname().closed();  // the failure window closed without OK: "unnameable" stays
+  session->core.forms()
+      .frmUnname()
+      .closed();  // the failure window closed without OK: "unnameable" stays
   session->runBatch(batch, {joinLine(oldName(0), kTaken)});
   std::set<std::string> whole(renlist.begin(), renlist.end());
   for (const std::string& line : splitLines(readFile(homeDir + "/unnameable"))) {
@@ -252,7 +254,8 @@ TEST_F(FullDiskFixture, SavingOntoAFullDiskLeavesTheOldFileWhole) {
   writeFile(homeDir + "/undolist", crlf(Lines(journal.begin() + 1, journal.end())));
   writeFile(homeDir + "/unnameable", crlf(failures));
   session->setBatchDir(batch);
-  session->core.frmUnname();  // the failure window, loaded hidden, as after a batch with failures
+  session->core.forms()
+      .frmUnname();  // the failure window, loaded hidden, as after a batch with failures
   const std::string oldUndo = "/old/batch/\r\nkept > as it was\r\n";
   const std::string oldList = "an old list\r\n";
   writeFile(homeDir + "/BATCH.und", oldUndo);
@@ -268,8 +271,9 @@ TEST_F(FullDiskFixture, SavingOntoAFullDiskLeavesTheOldFileWhole) {
   } rows[] = {
       {"Save Undo", [&] { session->core.cmdSaveUndo_Click(); }, homeDir + "/batch",
        homeDir + "/BATCH.und", oldUndo, crlf(journal), text::kSaveUndoFailed},
-      {"Save list", [&] { session->core.frmUnname().cmdSave_Click(); }, homeDir + "/list.txt",
-       homeDir + "/list.txt", oldList, crlf(failures), text::kSaveListFailed},
+      {"Save list", [&] { session->core.forms().frmUnname().cmdSave_Click(); },
+       homeDir + "/list.txt", homeDir + "/list.txt", oldList, crlf(failures),
+       text::kSaveListFailed},
   };
   const std::string journalBytes = readFile(homeDir + "/undolist");
   fillLeaving(0);

@@ -125,7 +125,7 @@ TEST_P(FuseFs, BatchAndItsUndoRestoreNamesAndBytes) {
     EXPECT_EQ(readFile(home / "unnameable"), "a.jpg > A.JPG\r\n");
     ASSERT_NE(windows.unname, nullptr);
     EXPECT_EQ(windows.unname->reasons, Lines{std::string(text::kReasonCaseNotKept)});
-    core.frmUnname().cmdOk_Click();
+    core.forms().frmUnname().cmdOk_Click();
   } else {
     EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
   }
@@ -135,7 +135,7 @@ TEST_P(FuseFs, BatchAndItsUndoRestoreNamesAndBytes) {
   }
 
   core.cmdUndo_Click();
-  ASSERT_TRUE(core.shownamesLoaded());
+  ASSERT_TRUE(core.forms().shownamesLoaded());
   session.pressOk();
   EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
   EXPECT_EQ(onDisk(), shown(before));
@@ -175,7 +175,7 @@ TEST_P(FuseFs, RenumberingEitherWayAndItsUndoKeepEveryFilesBytes) {
     session.showFiles(onDisk(), row.before);
     session.setFields("#", "", "1");
     session.pressRename();
-    ASSERT_TRUE(core.shownamesLoaded());
+    ASSERT_TRUE(core.forms().shownamesLoaded());
     // Each entry whose line will fail is marked with the reason.
     Lines marks;
     for (const std::string& line : windows.shownames->entries) {
@@ -188,7 +188,7 @@ TEST_P(FuseFs, RenumberingEitherWayAndItsUndoKeepEveryFilesBytes) {
     session.pressOk();
     EXPECT_EQ(fileExists(home / "unnameable") ? readFile(home / "unnameable") : "",
               row.failed.empty() ? "" : crlf(row.failed));
-    if (core.unnameLoaded()) core.frmUnname().cmdOk_Click();
+    if (core.forms().unnameLoaded()) core.forms().frmUnname().cmdOk_Click();
     EXPECT_EQ(onDisk(), shown(row.after));
     for (std::size_t i = 0; i < row.before.size(); ++i) {
       EXPECT_EQ(bytesShownAs(row.after[i]), bytesOf(row.before[i])) << row.after[i];
@@ -196,7 +196,7 @@ TEST_P(FuseFs, RenumberingEitherWayAndItsUndoKeepEveryFilesBytes) {
     EXPECT_EQ(readFile(home / "undolist"), crlf(row.undolist));
 
     core.cmdUndo_Click();
-    ASSERT_TRUE(core.shownamesLoaded());
+    ASSERT_TRUE(core.forms().shownamesLoaded());
     EXPECT_EQ(windows.shownames->problems, Lines(row.undolist.size())) << "nothing marked";
     session.pressOk();
     EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");
@@ -270,7 +270,7 @@ TEST_P(FuseFs, OldNameInAnotherCaseIsTheFileJustRenamedAndNotRenamedTwice) {
       failureReason(lines[1], GetParam().ignoresCase ? renamedBy(0) : outcomeOfErrno(ENOENT));
   writeFile(home / "renlist", crlf(lines));
   session.setBatchDir(batch);
-  core.frmShownames();
+  core.forms().frmShownames();
   ASSERT_NE(windows.shownames, nullptr);
   EXPECT_EQ(windows.shownames->entries, (Lines{std::string(text::kRenamePrefix) + lines[0],
                                                std::string(text::kRenamePrefix) + lines[1]}));
@@ -280,7 +280,7 @@ TEST_P(FuseFs, OldNameInAnotherCaseIsTheFileJustRenamedAndNotRenamedTwice) {
   EXPECT_EQ(readFile(home / "unnameable"), crlf({lines[1]}));
   ASSERT_NE(windows.unname, nullptr);
   EXPECT_EQ(windows.unname->reasons, Lines{reason});
-  core.frmUnname().cmdOk_Click();
+  core.forms().frmUnname().cmdOk_Click();
   EXPECT_EQ(onDisk(), shown({"B1.txt"}));
   EXPECT_EQ(bytesShownAs(shown({"B1.txt"})[0]), bytesOf("a.txt"));
   EXPECT_EQ(readFile(home / "undolist"), crlf({"B1.txt > a.txt"}));
@@ -289,7 +289,7 @@ TEST_P(FuseFs, OldNameInAnotherCaseIsTheFileJustRenamedAndNotRenamedTwice) {
   core.cmdUndo_Click();
   ASSERT_FALSE(windows.boxes.empty());
   EXPECT_EQ(windows.boxes.back().prompt, text::kUndoQuestion);
-  ASSERT_TRUE(core.shownamesLoaded());
+  ASSERT_TRUE(core.forms().shownamesLoaded());
   EXPECT_EQ(windows.shownames->problems, Lines{""});
   session.pressOk();
   EXPECT_FALSE(fileExists(home / "unnameable")) << readFile(home / "unnameable");

@@ -81,9 +81,9 @@ class Sshfs : public CoreFixture {
   void runBatch(const Lines& lines) { session.runBatch(batch, lines); }
   // UNDO answered Yes and its confirmation window's OK.
   void undo() {
-    if (core.unnameLoaded()) core.frmUnname().cmdOk_Click();
+    if (core.forms().unnameLoaded()) core.forms().frmUnname().cmdOk_Click();
     core.cmdUndo_Click();
-    ASSERT_TRUE(core.shownamesLoaded());
+    ASSERT_TRUE(core.forms().shownamesLoaded());
     session.pressOk();
   }
   std::string unnameable() const {
@@ -144,7 +144,7 @@ TEST_F(Sshfs, ExistingTargetIsNeverReplaced) {
   expectHolding({"a", "b", "c"}, {"a", "b", "c"});
 
   ::unlink((home / "unnameable").c_str());
-  core.frmUnname().cmdOk_Click();
+  core.forms().frmUnname().cmdOk_Click();
   runBatch({"c > d", "a > b"});
   EXPECT_EQ(unnameable(), "a > b\r\n");
   ASSERT_NE(windows.unname, nullptr);

@@ -55,7 +55,7 @@ BatchRun foreseeThenOk(const std::string& dir, const std::vector<std::string>& l
   session.core.state().undo = kind == BatchKind::kUndo;
   // The plan as the confirmation window makes it, with what it foresaw; then the batch that
   // OK carries out on it.
-  const BatchPlan& plan = session.core.frmShownames().plan();
+  const BatchPlan& plan = session.core.forms().frmShownames().plan();
   run.foreseen = plan.foreseen;
   const BatchOutcome outcome = runBatch(files, plan, {session.home.path(), {}});
   run.happened.assign(lines.size(), Outcome{});

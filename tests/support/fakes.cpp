@@ -111,44 +111,46 @@ void FakeShownames::run(const std::function<void()>& job, BatchProgress& progres
   running = nullptr;
 }
 
-ShownamesForm& FakeWindowFactory::createShownames(Context& context) {
+MadeWindow<ShownamesForm> FakeWindowFactory::makeShownames(const ShownamesUses& uses) {
   note(log, "createShownames");
-  shownamesWindows_.push_back(std::make_unique<ShownamesWindow>(context));
-  shownames = &shownamesWindows_.back()->view;
+  shownamesWindows_.push_back(std::make_unique<ShownamesWindow>(*this, uses));
+  ShownamesWindow& window = *shownamesWindows_.back();
+  shownames = &window.view;
   shownames->log = log;
   shownames->keepEntries = keepEntries;
   shownamesShown = false;
-  return shownamesWindows_.back()->form;
+  return {window, window.form};
 }
 
-void FakeWindowFactory::showShownames() {
-  note(log, "showShownames");
-  shownamesShown = true;
+void FakeWindowFactory::ShownamesWindow::showWindow() {
+  note(factory.log, "showShownames");
+  factory.shownamesShown = true;
 }
 
-void FakeWindowFactory::closeShownames() {
-  note(log, "destroyShownames");
-  shownames = nullptr;
-  shownamesShown = false;
+void FakeWindowFactory::ShownamesWindow::unloadWindow() {
+  note(factory.log, "destroyShownames");
+  factory.shownames = nullptr;
+  factory.shownamesShown = false;
 }
 
-UnnameForm& FakeWindowFactory::createUnname(Context& context) {
+MadeWindow<UnnameForm> FakeWindowFactory::makeUnname(const UnnameUses& uses) {
   note(log, "createUnname");
-  unnameWindows_.push_back(std::make_unique<UnnameWindow>(context));
-  unname = &unnameWindows_.back()->view;
+  unnameWindows_.push_back(std::make_unique<UnnameWindow>(*this, uses));
+  UnnameWindow& window = *unnameWindows_.back();
+  unname = &window.view;
   unnameShown = false;
-  return unnameWindows_.back()->form;
+  return {window, window.form};
 }
 
-void FakeWindowFactory::showUnname() {
-  note(log, "showUnname");
-  unnameShown = true;
+void FakeWindowFactory::UnnameWindow::showWindow() {
+  note(factory.log, "showUnname");
+  factory.unnameShown = true;
 }
 
-void FakeWindowFactory::closeUnname() {
-  note(log, "destroyUnname");
-  unname = nullptr;
-  unnameShown = false;
+void FakeWindowFactory::UnnameWindow::unloadWindow() {
+  note(factory.log, "destroyUnname");
+  factory.unname = nullptr;
+  factory.unnameShown = false;
 }
 
 }  // namespace quorbix::test

@@ -17,9 +17,9 @@
 #include "dialogs.h"
 #include "forms/shownamesform.h"
 #include "forms/unnameform.h"
+#include "forms/windowfactory.h"
 #include "hookedfileops.h"
 #include "views.h"
-#include "windowfactory.h"
 
 namespace quorbix::test {
 
@@ -119,16 +119,12 @@ class FakeUnname : public UnnameView {
   std::vector<std::string> reasons;  // beside each item, empty where not known
 };
 
-// Makes the secondary windows as fake views with real forms. A closed window and its form
-// stay alive until the factory goes, as a window closed from its own handler does.
+// Makes the secondary windows as fake views with real forms. An unloaded window and its form
+// stay alive until the factory goes, as a window unloaded from its own handler does.
 class FakeWindowFactory : public WindowFactory {
  public:
-  ShownamesForm& createShownames(Context& context) override;
-  void showShownames() override;
-  void closeShownames() override;
-  UnnameForm& createUnname(Context& context) override;
-  void showUnname() override;
-  void closeUnname() override;
+  MadeWindow<ShownamesForm> makeShownames(const ShownamesUses& uses) override;
+  MadeWindow<UnnameForm> makeUnname(const UnnameUses& uses) override;
 
   FakeShownames* shownames = nullptr;  // the loaded confirmation window, if any
   bool keepEntries = true;             // given to each confirmation window made
@@ -138,15 +134,23 @@ class FakeWindowFactory : public WindowFactory {
   Log* log = nullptr;
 
  private:
-  struct ShownamesWindow {
+  struct ShownamesWindow final : SecondaryWindow {
+    ShownamesWindow(FakeWindowFactory& made, const ShownamesUses& uses)
+        : factory(made), form(uses, view, view) {}
+    void showWindow() override;
+    void unloadWindow() override;
+    FakeWindowFactory& factory;
     FakeShownames view;
     ShownamesForm form;
-    explicit ShownamesWindow(Context& context) : form(context, view, view) {}
   };
-  struct UnnameWindow {
+  struct UnnameWindow final : SecondaryWindow {
+    UnnameWindow(FakeWindowFactory& made, const UnnameUses& uses)
+        : factory(made), form(uses, view) {}
+    void showWindow() override;
+    void unloadWindow() override;
+    FakeWindowFactory& factory;
     FakeUnname view;
     UnnameForm form;
-    explicit UnnameWindow(Context& context) : form(context, view) {}
   };
   std::vector<std::unique_ptr<ShownamesWindow>> shownamesWindows_;
   std::vector<std::unique_ptr<UnnameWindow>> unnameWindows_;

@@ -46,7 +46,7 @@ void Session::setFields(std::string name, std::string ext, std::string digits) {
   windows.combo = std::move(digits);
 }
 
-void Session::pressOk() { core.frmShownames().cmdOk_Click(); }
+void Session::pressOk() { core.forms().frmShownames().cmdOk_Click(); }
 
 void Session::runBatch(const std::string& dir, const std::vector<std::string>& lines) {
   writeFile(home / std::string(text::kRenlist), crlf(lines));

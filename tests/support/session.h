@@ -13,9 +13,9 @@
 #include "fakes.h"
 #include "fileops.h"
 #include "forms/mainform.h"
+#include "forms/windowfactory.h"
 #include "system/posixfileops.h"
 #include "testfiles.h"
-#include "windowfactory.h"
 
 namespace quorbix::test {
 

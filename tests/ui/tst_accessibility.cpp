@@ -29,8 +29,7 @@ struct Windows : quorbix::uitest::Session {
     write(file(QStringLiteral("renlist")), "a.txt > b.txt\r\n");
     core.showrenlist();
     confirmation = windows.shownames();
-    core.frmUnname().addItems({"c.txt > d.txt"});
-    core.context().forms.showUnname();
+    core.forms().showFailures({"c.txt > d.txt"}, {});
     failure = windows.unname();
   }
   QWidget* window(const QString& which) {

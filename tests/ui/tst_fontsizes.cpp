@@ -164,10 +164,12 @@ std::unique_ptr<QWidget> TestFontSizes::make(Window window, qreal points) {
       w = std::make_unique<quorbix::ui::frmMain>();
       break;
     case Window::Shownames:
-      w = std::make_unique<quorbix::ui::frmShownames>(session_->core.context(), &session_->owner);
+      w = std::make_unique<quorbix::ui::frmShownames>(session_->core.forms().shownamesUses(),
+                                                      &session_->owner);
       break;
     case Window::Unname:
-      w = std::make_unique<quorbix::ui::frmUnname>(session_->core.context(), &session_->owner);
+      w = std::make_unique<quorbix::ui::frmUnname>(session_->core.forms().unnameUses(),
+                                                   &session_->owner);
       break;
   }
   w->show();

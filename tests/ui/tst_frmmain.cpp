@@ -503,9 +503,9 @@ void TestFrmMain::fileDialogFirstOpensWhereTheListsAre() {
   main_->core().cmdSaveUndo_Click();
   browseTo({});
   main_->core().Cmdundoprev_Click();
-  QVERIFY(!main_->core().unnameLoaded());
-  main_->core().frmUnname();
-  main_->core().unloadUnname();
+  QVERIFY(!main_->core().forms().unnameLoaded());
+  main_->core().forms().frmUnname();
+  main_->core().forms().unloadUnname();
   browseTo({});
   main_->core().cmdSaveUndo_Click();
   QCOMPARE(opened,

@@ -147,7 +147,7 @@ void TestFrmShownames::controls() {
   QFETCH(bool, selfSizing);
   QFETCH(QKeySequence, accessKey);
 
-  frmShownames window(session->core.context(), &session->owner);
+  frmShownames window(session->core.forms().shownamesUses(), &session->owner);
   auto* control = window.findChild<QWidget*>(name);
   QVERIFY2(control != nullptr, qPrintable(name));
 
@@ -382,7 +382,7 @@ void TestFrmShownames::cancelRenamesNothing() {
     pressAccessKey(window, Qt::Key_C, "cmdCancel");
   }
 
-  QVERIFY(!session->core.shownamesLoaded());
+  QVERIFY(!session->core.forms().shownamesLoaded());
   flushDeletes();
   QVERIFY(window.isNull());
   QCOMPARE(session->batchListing(), QStringList({"a.txt", "b.txt"}));
@@ -419,7 +419,7 @@ void TestFrmShownames::okRenames() {
     pressAccessKey(window, Qt::Key_O, "cmdOk");
   }
 
-  QVERIFY(!session->core.shownamesLoaded());
+  QVERIFY(!session->core.forms().shownamesLoaded());
   flushDeletes();
   QVERIFY(window.isNull());
   QCOMPARE(session->batchListing(), QStringList({"1.txt", "2.txt", "other.txt"}));
@@ -438,7 +438,7 @@ void TestFrmShownames::readmeKeepsWindowOpen() {
   QCOMPARE(session->dialogs.started.size(), std::size_t{2});
   QCOMPARE(session->dialogs.started.front().back(), std::string("readme.txt"));
   QVERIFY(window->isVisible());
-  QVERIFY(session->core.shownamesLoaded());
+  QVERIFY(session->core.forms().shownamesLoaded());
   QCOMPARE(session->renlist(), QByteArray("a > b\r\n"));
 }
 

@@ -43,8 +43,7 @@ struct Session : quorbix::uitest::Session {
     for (const QByteArray& line : unnameable.split('\n')) {
       if (!line.isEmpty()) lines.push_back(line.chopped(line.endsWith('\r') ? 1 : 0).toStdString());
     }
-    core.frmUnname().addItems(lines);
-    core.context().forms.showUnname();
+    core.forms().showFailures(lines, {});
     return windows.unname();
   }
 
@@ -124,7 +123,7 @@ void TestFrmUnname::controls() {
   QFETCH(QString, tooltip);
   QFETCH(QKeySequence, accessKey);
 
-  frmUnname window(session->core.context(), &session->owner);
+  frmUnname window(session->core.forms().unnameUses(), &session->owner);
   auto* control = window.findChild<QWidget*>(name);
   QVERIFY2(control != nullptr, qPrintable(name));
   QCOMPARE(control->geometry(), QRect(twips(twipsRect.x()), twips(twipsRect.y()),
@@ -297,7 +296,7 @@ void TestFrmUnname::saveUndoLoadsNoFailureWindow() {
   QCOMPARE(title, QStringLiteral("SAVE UNNAMEABLE FILES"));
   QVERIFY(!loaded);
   QCOMPARE(over, &session->owner);
-  QVERIFY(!session->core.unnameLoaded());
+  QVERIFY(!session->core.forms().unnameLoaded());
   QVERIFY(session->windows.unname() == nullptr);
 }
 
@@ -346,7 +345,7 @@ void TestFrmUnname::keys() {
   }
 
   QCOMPARE(session->dialogs.started.size(), std::size_t(readme ? 1 : 0));
-  QCOMPARE(session->core.unnameLoaded(), stillOpen);
+  QCOMPARE(session->core.forms().unnameLoaded(), stillOpen);
   flushDeletes();
   QCOMPARE(!window.isNull() && window->isVisible(), stillOpen);
   QCOMPARE(QFile::exists(session->file("unnameable")), unnameableKept);
@@ -374,9 +373,8 @@ void TestFrmUnname::longEntriesReadInFull() {
   QFETCH(QString, why);
   QFETCH(bool, wide);
 
-  session->core.frmUnname().addItems({line.toStdString(), "z.jpg > 2.jpg"},
+  session->core.forms().showFailures({line.toStdString(), "z.jpg > 2.jpg"},
                                      {why.toStdString(), std::string()});
-  session->core.context().forms.showUnname();
   frmUnname* window = session->windows.unname();
   QVERIFY(QTest::qWaitForWindowExposed(window));
   QCoreApplication::processEvents();  // the list lays its rows out
@@ -399,7 +397,7 @@ void TestFrmUnname::laterLongEntriesReadInFull() {
 
   const QString why = QStringLiteral("A file named 1.jpg already exists.");
   const QString unexplained = "old " + longLine();
-  session->core.frmUnname().addItems(
+  session->core.forms().frmUnname().view().addItems(
       {longLine().toStdString(), unexplained.toStdString(), "z.jpg > 2.jpg"},
       {why.toStdString(), std::string(), std::string()});
   QCoreApplication::processEvents();

@@ -45,8 +45,7 @@ struct Session : quorbix::uitest::Session {
     return child<QListWidget>(windows.shownames(), "List1");
   }
   QListWidget* failures(const std::vector<std::string>& lines) {
-    core.frmUnname().addItems(lines);
-    core.context().forms.showUnname();
+    core.forms().showFailures(lines, {});
     return child<QListWidget>(windows.unname(), "List1");
   }
   QByteArray renlist() const { return read(file(QStringLiteral("renlist"))); }

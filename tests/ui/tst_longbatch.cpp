@@ -35,7 +35,7 @@ struct Session {
   QPushButton* ownerButton = new QPushButton(QStringLiteral("Rename"), &owner);
   quorbix::test::Log log;
   quorbix::test::FakeMainView view;
-  quorbix::ui::SecondaryWindows windows{&owner};
+  quorbix::ui::WindowMaker windows{&owner};
   quorbix::uitest::WindowDialogs dialogs{windows};
   quorbix::test::HookedFileOps files;
   quorbix::MainForm core{view, windows, dialogs, files};

@@ -26,9 +26,9 @@
 #include "fakes.h"
 #include "filedialog.h"
 #include "forms/mainform.h"
-#include "secondarywindows.h"
 #include "system/posixfileops.h"
 #include "testfiles.h"
+#include "windowmaker.h"
 
 namespace quorbix::uitest {
 
@@ -151,7 +151,7 @@ inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent:
 // main window's stands over, so a test answers the real QFileDialog.
 class WindowDialogs : public test::FakeDialogs {
  public:
-  explicit WindowDialogs(ui::SecondaryWindows& windows) : windows_(windows) {}
+  explicit WindowDialogs(ui::WindowMaker& windows) : windows_(windows) {}
   std::string fileDialog(DialogKind kind, const std::string& startDir,
                          const std::vector<std::string>& places) override {
     noteDialog(kind, startDir, places);
@@ -159,7 +159,7 @@ class WindowDialogs : public test::FakeDialogs {
   }
 
  private:
-  ui::SecondaryWindows& windows_;
+  ui::WindowMaker& windows_;
   ui::FileDialog cdgSave_;
 };
 
@@ -171,7 +171,7 @@ struct Session {
   QWidget owner;
   test::Log log;  // what the main view was asked
   test::FakeMainView view;
-  ui::SecondaryWindows windows{&owner};
+  ui::WindowMaker windows{&owner};
   WindowDialogs dialogs{windows};
   PosixFileOps files;
   MainForm core{view, windows, dialogs, files};

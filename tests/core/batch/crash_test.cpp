@@ -87,7 +87,7 @@ void killedBatchIsUndone(const TempDir& home, const std::string& batch, int coun
   Lines journal = splitLines(readFile(home / "undolist"));
   std::set<std::string> journaled;
   for (std::size_t k = 0; k < journal.size(); ++k) {
-    auto pair = splitLine(journal[k]);
+    auto pair = splitline(journal[k]);
     ASSERT_TRUE(pair) << "whole lines only: " << journal[k];
     journaled.insert(std::string(pair->oldName));
     bool renamed = disk.count(std::string(pair->oldName)) == 1;

@@ -54,7 +54,7 @@ TEST_F(Execution, SucceedingBatch) {
   EXPECT_TRUE(windows.undoButtonsVisible);
   EXPECT_FALSE(fileExists(home / "unnameable"));
   EXPECT_EQ(windows.unname, nullptr) << "no failure window";
-  EXPECT_FALSE(core.shownamesLoaded());
+  EXPECT_FALSE(core.forms().shownamesLoaded());
   EXPECT_EQ(windows.log,
             (Lines{"createShownames", "caption Label3 " + showpathCaption(batchDir + "/"),
                    "caption Label5  0", "refreshFiles", "showUndoButtons", "destroyShownames"}));
@@ -194,21 +194,21 @@ TEST_F(Execution, EmptyRenlist) {
   EXPECT_EQ(undolist(), "");
   EXPECT_EQ(windows.unname, nullptr);
   EXPECT_TRUE(windows.undoButtonsVisible);
-  EXPECT_FALSE(core.shownamesLoaded());
+  EXPECT_FALSE(core.forms().shownamesLoaded());
 }
 
 TEST_F(Execution, FailuresAccumulateUntilOkOfTheFailureWindow) {
   run({"first > x"});
   ASSERT_NE(windows.unname, nullptr);
   EXPECT_EQ(windows.unname->items, Lines{"first > x"});
-  core.frmUnname().closed();  // the close box keeps "unnameable"
+  core.forms().frmUnname().closed();  // the close box keeps "unnameable"
   run({"second > y"});
   EXPECT_EQ(windows.unname->items, (Lines{"first > x", "second > y"}));
   // Still open when the next batch fails: the whole file is added below what it shows.
   run({"third > z"});
   EXPECT_EQ(windows.unname->items,
             (Lines{"first > x", "second > y", "first > x", "second > y", "third > z"}));
-  core.frmUnname().cmdOk_Click();
+  core.forms().frmUnname().cmdOk_Click();
   EXPECT_FALSE(fileExists(home / "unnameable"));
   run({"fourth > w"});
   EXPECT_EQ(windows.unname->items, Lines{"fourth > w"});
@@ -220,7 +220,7 @@ TEST_F(Execution, RenamesInTheDirectoryAsChosen) {
   writeFile(mixed + "/Report.TXT", "r");
   writeFile(home / "renlist", "Report.TXT > Letter.TXT\r\n");
   session.setBatchDir(mixed);
-  ShownamesForm& confirm = core.frmShownames();
+  ShownamesForm& confirm = core.forms().frmShownames();
   EXPECT_EQ(confirm.path, lowerAscii(mixed + "/")) << "shown lower-cased";
   confirm.cmdOk_Click();
   EXPECT_EQ(listDir(mixed), Lines{"Letter.TXT"});
@@ -339,14 +339,14 @@ TEST_F(Execution, StopRequestDuringTheLastRenameShowsNothingMore) {
   EXPECT_EQ(windows.unname, nullptr) << "no failure window";
   EXPECT_TRUE(windows.boxes.empty());
   EXPECT_FALSE(windows.undoButtonsVisible);
-  EXPECT_FALSE(core.shownamesLoaded());
+  EXPECT_FALSE(core.forms().shownamesLoaded());
 }
 
 TEST_F(CoreFixture, ConfirmationListIsSortedWithoutRegardToCaseAndRemoveKeepsThatOrder) {
   writeFile(home / "renlist", crlf({"b.txt > 2.txt", "a.txt > 1.txt", "B.txt > 3.txt",
                                     "A.txt > 0.txt", "\xc3\xa9.txt > e.txt"}));
   session.setBatchDir(home.path());
-  ShownamesForm& confirm = core.frmShownames();
+  ShownamesForm& confirm = core.forms().frmShownames();
   const std::vector<std::string> sorted = {"Rename A.txt > 0.txt", "Rename a.txt > 1.txt",
                                            "Rename b.txt > 2.txt", "Rename B.txt > 3.txt",
                                            "Rename \xc3\xa9.txt > e.txt"};
@@ -432,9 +432,9 @@ struct Desk : Session {
   // Answers the UNDO question Yes and presses OK, the failure window of the batch before
   // closed with its OK first, so that it shows the failures of the UNDO alone.
   void undo() {
-    if (core.unnameLoaded()) core.frmUnname().cmdOk_Click();
+    if (core.forms().unnameLoaded()) core.forms().frmUnname().cmdOk_Click();
     core.cmdUndo_Click();
-    ASSERT_TRUE(core.shownamesLoaded());
+    ASSERT_TRUE(core.forms().shownamesLoaded());
     undoMarks = problems();
     pressOk();
   }
@@ -526,7 +526,7 @@ TEST(WholeBatch, RenumberingEitherWayAndItsUndoRestoreEveryName) {
     desk.make(row.files);
     desk.renameCommand(row.picked, "#");
     EXPECT_EQ(readFile(desk.home / "renlist"), crlf(row.renlist));
-    ASSERT_TRUE(desk.core.shownamesLoaded());
+    ASSERT_TRUE(desk.core.forms().shownamesLoaded());
     // The marks foresee exactly the failures that follow.
     Lines marked;
     for (const auto& [entry, problem] : desk.marks()) {
@@ -578,7 +578,7 @@ TEST(WholeBatch, FileRenamedOnceWhenTheFileAheadOfItIsGone) {
     desk.setFields("#", "", "1");
     desk.pressRename();
     EXPECT_EQ(readFile(desk.home / "renlist"), crlf({"0.txt > 1.txt", "1.txt > 2.txt"}));
-    ASSERT_TRUE(desk.core.shownamesLoaded());
+    ASSERT_TRUE(desk.core.forms().shownamesLoaded());
     EXPECT_EQ(desk.problems(), row.marks);
     if (row.when == Removed::kBeforeOk) ::unlink((desk.batch + "/1.txt").c_str());
 
@@ -644,7 +644,7 @@ TEST(WholeBatch, ListThatWouldRenameAFileTwiceOrSwapIsMarkedAndFails) {
     Desk desk;
     desk.make(row.files);
     desk.loadList(row.lines);
-    ASSERT_TRUE(desk.core.shownamesLoaded());
+    ASSERT_TRUE(desk.core.forms().shownamesLoaded());
     EXPECT_EQ(desk.marks(), row.marks);
 
     desk.pressOk();

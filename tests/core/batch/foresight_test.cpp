@@ -144,7 +144,7 @@ void makeEntries(const std::string& dir, const Lines& names) {
 
 std::vector<std::optional<NamePair>> splitAll(const Lines& lines) {
   std::vector<std::optional<NamePair>> pairs;
-  for (const std::string& line : lines) pairs.push_back(splitLine(line));
+  for (const std::string& line : lines) pairs.push_back(splitline(line));
   return pairs;
 }
 
@@ -896,7 +896,7 @@ TEST_F(Snapshot, DirectoryThatCanBeSearchedButNotReadIsProbed) {
     // An ordinary batch goes as listed.
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (refusedBeforeRename(r.foreseen[i])) continue;
-      const auto pair = splitLine(lines[i]);
+      const auto pair = splitline(lines[i]);
       r.renameResults.push_back(
           renameNoReplace(fd, std::string(pair->oldName), std::string(pair->newName)));
     }

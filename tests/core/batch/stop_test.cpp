@@ -67,7 +67,7 @@ class StoppedBatch : public CoreFixtureOver<HookedFileOps> {
 
   void run(const Lines& lines) {
     session.runBatch(batch, lines);
-    EXPECT_FALSE(core.shownamesLoaded()) << "the window unloads after its batch";
+    EXPECT_FALSE(core.forms().shownamesLoaded()) << "the window unloads after its batch";
   }
   Lines history() const { return listDir(home / "history"); }
   // What the failure window lists, each entry with its reason.
@@ -105,7 +105,7 @@ TEST_F(StoppedBatch, EndsAfterTheRenameInProgressAndListsTheRest) {
             batch + "/\r\n" + readFile(home / "undolist"));
 
   // UNDO takes back the two renames made, and only those.
-  core.frmUnname().cmdOk_Click();
+  core.forms().frmUnname().cmdOk_Click();
   stopAt.clear();
   core.cmdUndo_Click();
   session.pressOk();
@@ -151,7 +151,7 @@ TEST_F(StoppedBatch, UndoButtonsAndHistoryFollowWhatWasDone) {
     for (const std::string& name : listDir(batch)) ::unlink((batch + "/" + name).c_str());
     for (const std::string& name : kFiles) writeFile(batch + "/" + name, name);
     for (const std::string& name : history()) ::unlink((home / "history" + "/" + name).c_str());
-    if (core.unnameLoaded()) core.frmUnname().cmdOk_Click();
+    if (core.forms().unnameLoaded()) core.forms().frmUnname().cmdOk_Click();
     windows.undoButtonsVisible = false;
     stopAt = row.stopAt;
 

@@ -39,7 +39,7 @@ TEST_F(Marks, LoadMarksWhatWouldFailInTheOrderOfTheBatch) {
                                     "gone.jpg > e.jpg", "d.jpg > f.jpg"}));
   // Shown sorted, but replayed in the order the batch runs. An ordinary batch runs as listed:
   // b.jpg > c.jpg finds c.jpg still there, and the d.jpg that c.jpg becomes is not renamed on.
-  core.frmShownames();
+  core.forms().frmShownames();
   EXPECT_EQ(shown(), (std::vector<std::pair<std::string, std::string>>{
                          {"Rename a.jpg > pic1.jpg", "A file named pic1.jpg already exists."},
                          {"Rename b.jpg > c.jpg", "A file named c.jpg already exists."},
@@ -52,9 +52,9 @@ TEST_F(Marks, LoadMarksWhatWouldFailInTheOrderOfTheBatch) {
 
   // An undo batch goes in chain order: the chain b > c > d > f from its far end, where d.jpg
   // is missing, so only that link fails.
-  core.unloadShownames();
+  core.forms().unloadShownames();
   core.state().undo = true;
-  core.frmShownames();
+  core.forms().frmShownames();
   EXPECT_EQ(shown(), (std::vector<std::pair<std::string, std::string>>{
                          {"Rename a.jpg > pic1.jpg", "A file named pic1.jpg already exists."},
                          {"Rename b.jpg > c.jpg", ""},
@@ -67,15 +67,15 @@ TEST_F(Marks, LoadMarksWhatWouldFailInTheOrderOfTheBatch) {
 TEST_F(Marks, RemoveAndUndoListAgainWithFreshMarks) {
   put({"a.jpg", "b.jpg"});
   writeFile(home / "renlist", crlf({"a.jpg > x.jpg", "b.jpg > x.jpg"}));
-  core.frmShownames();
+  core.forms().frmShownames();
   EXPECT_EQ(windows.shownames->problems,
             (Lines{"", "x.jpg is the new name of an earlier entry too."}));
   windows.shownames->selected = {0};  // a.jpg > x.jpg taken out: b.jpg may have x.jpg now
-  core.frmShownames().cmdRemove_Click();
+  core.forms().frmShownames().cmdRemove_Click();
   EXPECT_EQ(windows.shownames->entries, (Lines{"Rename b.jpg > x.jpg"}));
   EXPECT_EQ(windows.shownames->problems, (Lines{""}));
 
-  core.frmShownames().cmdOk_Click();
+  core.forms().frmShownames().cmdOk_Click();
   writeFile(photos + "/b.jpg", "in the way");
   core.cmdUndo_Click();  // x.jpg > b.jpg, while a new b.jpg is there
   EXPECT_EQ(windows.shownames->entries, (Lines{"Rename x.jpg > b.jpg"}));
@@ -87,7 +87,7 @@ TEST_F(Marks, FailuresOfThisBatchSayWhyEarlierOnesCannot) {
   writeFile(home / "unnameable", "old.jpg > older.jpg\r\n");  // from an earlier run
   writeFile(home / "renlist", crlf({"a.jpg > taken.jpg", "b.jpg > c.jpg", "gone.jpg > d.jpg",
                                     "no separator", "a.jpg > c.jpg"}));
-  core.frmShownames().cmdOk_Click();
+  core.forms().frmShownames().cmdOk_Click();
   ASSERT_NE(windows.unname, nullptr);
   EXPECT_EQ(windows.unname->items, (Lines{"old.jpg > older.jpg", "a.jpg > taken.jpg",
                                           "gone.jpg > d.jpg", "no separator", "a.jpg > c.jpg"}));

@@ -264,7 +264,7 @@ TEST_F(RenameCommand, NamesTravelByteForByte) {
 TEST_F(RenameCommand, OpenConfirmationIsClosedBeforeItsFilesAreRewritten) {
   windows.showFiles({"a.txt"}, {"a.txt"});
   core.cmdRename_Click();
-  ASSERT_TRUE(core.shownamesLoaded());
+  ASSERT_TRUE(core.forms().shownamesLoaded());
   windows.log.clear();
   windows.showFiles({"b.txt"}, {"b.txt"});
   core.cmdRename_Click();

@@ -59,7 +59,7 @@ TEST_F(Undo, UndoRestoresTheNamesThroughTheConfirmationWindow) {
   EXPECT_EQ(windows.shownames->entries,
             (Lines{"Rename pic1.jpg > a.jpg", "Rename pic2.jpg > b.jpg"}));
 
-  core.frmShownames().cmdOk_Click();
+  core.forms().frmShownames().cmdOk_Click();
   EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg"}));
   EXPECT_EQ(readFile(photos + "/a.jpg"), "A");
   EXPECT_FALSE(windows.undoButtonsVisible) << "an undo never offers undo";
@@ -86,13 +86,13 @@ TEST_F(Undo, UndoAndSaveUndoActWhereTheBatchRanWhateverRenameChoseSince) {
             crlf({photos + "/", "pic1.jpg > a.jpg", "pic2.jpg > b.jpg"}));
 
   core.cmdUndo_Click();
-  ASSERT_TRUE(core.shownamesLoaded());
-  EXPECT_EQ(core.frmShownames().plan().dir, photos + "/");
+  ASSERT_TRUE(core.forms().shownamesLoaded());
+  EXPECT_EQ(core.forms().frmShownames().plan().dir, photos + "/");
   EXPECT_EQ(windows.log.back(), "showShownames");
   EXPECT_NE(std::find(windows.log.begin(), windows.log.end(), "caption Label3 " + photos + "/"),
             windows.log.end())
       << "the window names the folder it undoes in";
-  core.frmShownames().cmdOk_Click();
+  core.forms().frmShownames().cmdOk_Click();
   EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg"}));
   EXPECT_EQ(readFile(photos + "/a.jpg"), "A");
   EXPECT_EQ(listDir(sibling), (Lines{"pic1.jpg", "pic2.jpg"}));
@@ -105,15 +105,15 @@ TEST_F(Undo, UndoAndSaveUndoActWhereTheBatchRanWhateverRenameChoseSince) {
 TEST_F(Undo, AnUndoStaysAnUndoWhateverTheMainWindowDoesMeanwhile) {
   renameBatch();
   core.cmdUndo_Click();
-  ASSERT_TRUE(core.shownamesLoaded());
+  ASSERT_TRUE(core.forms().shownamesLoaded());
   session.showFiles({"pic1.jpg", "pic2.jpg"}, {});
   session.pressRename();
   ASSERT_EQ(windows.boxes.back().prompt, text::kSelectFiles);
   EXPECT_FALSE(core.state().undo);
-  ASSERT_TRUE(core.shownamesLoaded()) << "a refused command leaves the window open";
+  ASSERT_TRUE(core.forms().shownamesLoaded()) << "a refused command leaves the window open";
 
   windows.log.clear();
-  core.frmShownames().cmdOk_Click();
+  core.forms().frmShownames().cmdOk_Click();
   EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg"}));
   EXPECT_FALSE(windows.undoButtonsVisible) << "an undo never offers undo";
   EXPECT_EQ(std::count(windows.log.begin(), windows.log.end(), "showUndoButtons"), 0);
@@ -126,13 +126,13 @@ TEST_F(Undo, AnOrdinaryBatchStaysOrdinaryWhenUndoIsAnsweredNoMeanwhile) {
   session.showFiles({"pic1.jpg", "pic2.jpg"}, {"pic1.jpg", "pic2.jpg"});
   session.setFields("x", "", "1");
   session.pressRename();
-  ASSERT_TRUE(core.shownamesLoaded());
+  ASSERT_TRUE(core.forms().shownamesLoaded());
   windows.yesNoAnswers = {Answer::No};
   core.cmdUndo_Click();
-  ASSERT_TRUE(core.shownamesLoaded());
+  ASSERT_TRUE(core.forms().shownamesLoaded());
 
   windows.log.clear();
-  core.frmShownames().cmdOk_Click();
+  core.forms().frmShownames().cmdOk_Click();
   EXPECT_EQ(listDir(photos), (Lines{"x1.jpg", "x2.jpg"}));
   EXPECT_EQ(std::count(windows.log.begin(), windows.log.end(), "showUndoButtons"), 1);
   EXPECT_EQ(core.state().undoDir, photos + "/");
@@ -148,14 +148,14 @@ TEST_F(Undo, AnsweredNoChangesNothing) {
   EXPECT_TRUE(windows.undoButtonsVisible);
   EXPECT_EQ(readFile(home / "renlist"), renlist);
   EXPECT_EQ(readFile(home / "undolist"), journal);
-  EXPECT_FALSE(core.shownamesLoaded());
+  EXPECT_FALSE(core.forms().shownamesLoaded());
 }
 
 TEST_F(Undo, YesThenCancelRenamesNothing) {
   renameBatch();
   std::string journal = readFile(home / "undolist");
   core.cmdUndo_Click();
-  core.frmShownames().cmdCancel_Click();
+  core.forms().frmShownames().cmdCancel_Click();
   EXPECT_EQ(listDir(photos), (Lines{"pic1.jpg", "pic2.jpg"}));
   EXPECT_FALSE(windows.undoButtonsVisible);
   EXPECT_EQ(readFile(home / "undolist"), journal);
@@ -167,7 +167,7 @@ TEST_F(Undo, SaveUndoWritesDirectoryThenJournal) {
   core.cmdSaveUndo_Click();
   EXPECT_EQ(readFile(home / "BATCH.und"), photos + "/\r\npic1.jpg > a.jpg\r\npic2.jpg > b.jpg\r\n");
   EXPECT_EQ(windows.dialogs, std::vector<DialogKind>{DialogKind::Save});
-  EXPECT_FALSE(core.unnameLoaded()) << "the dialog needs no failure window";
+  EXPECT_FALSE(core.forms().unnameLoaded()) << "the dialog needs no failure window";
   EXPECT_TRUE(windows.boxes.size() == 0) << "no message on success";
 }
 
@@ -187,7 +187,7 @@ TEST_F(Undo, FileDialogsStartWhereTheDirectoryListIs) {
   } rows[] = {
       {"Save Undo", [&] { core.cmdSaveUndo_Click(); }, DialogKind::Save},
       {"Undo Previous", [&] { core.Cmdundoprev_Click(); }, DialogKind::Open},
-      {"Save list", [&] { core.frmUnname().cmdSave_Click(); }, DialogKind::Save},
+      {"Save list", [&] { core.forms().frmUnname().cmdSave_Click(); }, DialogKind::Save},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -269,7 +269,7 @@ TEST_F(Undo, UndoPreviousRefusesFilesThatAreNoUndoFiles) {
     EXPECT_EQ(readFile(home / "undolist"), "kept\r\n");
     EXPECT_EQ(core.state().path, "/kept/");
   }
-  EXPECT_FALSE(core.shownamesLoaded());
+  EXPECT_FALSE(core.forms().shownamesLoaded());
 }
 
 TEST_F(Undo, UndoFileOfTheDirectoryLineAlone) {
@@ -288,7 +288,7 @@ TEST_F(Undo, UndoFileCannotReachOutsideItsDirectory) {
   writeFile(home / "evil.und", photos + "/\r\n../secret > a.jpg.bak\r\na.jpg > ../taken\r\n\r\n");
   windows.dialogAnswers = {home / "evil.und"};
   core.Cmdundoprev_Click();
-  core.frmShownames().cmdOk_Click();
+  core.forms().frmShownames().cmdOk_Click();
   EXPECT_EQ(readFile(home / "secret"), "s");
   EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg"}));
   EXPECT_FALSE(fileExists(home / "taken"));
@@ -307,7 +307,7 @@ TEST_F(Undo, RelativeDirectoryLineStartsAtTheUndoFilesFolder) {
   core.Cmdundoprev_Click();
   EXPECT_EQ(core.state().path, moved + "/Photos/");
   EXPECT_EQ(windows.dir, moved + "/Photos/") << "the directory list shows where the renames go";
-  core.frmShownames().cmdOk_Click();
+  core.forms().frmShownames().cmdOk_Click();
   EXPECT_EQ(listDir(moved + "/Photos"), (Lines{"a.jpg", "b.jpg"}));
   EXPECT_EQ(readFile(moved + "/Photos/b.jpg"), "B");
 }
@@ -319,11 +319,11 @@ TEST_F(Undo, NamesHoldingGreaterThanRenameAndUndo) {
   session.showFiles({"c>d.txt", "x >.txt"}, {"c>d.txt", "x >.txt"});
   session.setFields("*_#", "", "1");
   session.pressRename();
-  core.frmShownames().cmdOk_Click();
+  core.forms().frmShownames().cmdOk_Click();
   EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg", "c>d_1.txt", "x >_2.txt"}));
   EXPECT_EQ(readFile(home / "undolist"), "c>d_1.txt > c>d.txt\r\nx >_2.txt > x >.txt\r\n");
   core.cmdUndo_Click();
-  core.frmShownames().cmdOk_Click();
+  core.forms().frmShownames().cmdOk_Click();
   EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg", "c>d.txt", "x >.txt"}));
   EXPECT_EQ(readFile(photos + "/c>d.txt"), "CD");
 }
@@ -508,7 +508,7 @@ TEST_F(Undo, SaveThatCannotTakeTheNameLeavesNoTemporaryFile) {
   } rows[] = {
       {"Save Undo", [&] { core.cmdSaveUndo_Click(); }, "batch", "BATCH.und", text::kSaveUndoFailed,
        2},
-      {"Save list", [&] { core.frmUnname().cmdSave_Click(); }, "list.txt", "list.txt",
+      {"Save list", [&] { core.forms().frmUnname().cmdSave_Click(); }, "list.txt", "list.txt",
        text::kSaveListFailed, 1},
   };
   int n = 0;
@@ -575,7 +575,7 @@ TEST_F(Undo, UndoPreviousRefusesWhatNoBatchCanHaveWritten) {
     EXPECT_EQ(core.state().path, "/kept/");
     EXPECT_EQ(windows.dir, photos) << "the directory list stays";
   }
-  EXPECT_FALSE(core.shownamesLoaded());
+  EXPECT_FALSE(core.forms().shownamesLoaded());
 }
 
 TEST_F(Undo, UndoPreviousPassesOverAByteOrderMark) {
@@ -588,7 +588,7 @@ TEST_F(Undo, UndoPreviousPassesOverAByteOrderMark) {
   EXPECT_EQ(readFile(home / "undolist"), "pic1.jpg > a.jpg\r\npic2.jpg > b.jpg\r\n");
   ASSERT_NE(windows.shownames, nullptr);
   EXPECT_EQ(windows.shownames->problems, (Lines{"", ""}));
-  core.frmShownames().cmdOk_Click();
+  core.forms().frmShownames().cmdOk_Click();
   EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg"}));
 }
 
@@ -623,7 +623,7 @@ TEST_F(Undo, UndoPreviousMarksALastLineWithoutALineEnd) {
   }
   EXPECT_EQ(readFile(home / "undolist"), "pic1.jpg > a.jpg\r\npic2.jpg > b.j\r\n");
   // The mark warns; the entry is still renamed when confirmed, and the mark is gone after.
-  core.frmShownames().cmdOk_Click();
+  core.forms().frmShownames().cmdOk_Click();
   EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.j"}));
   EXPECT_EQ(core.state().unendedLine, "");
 }
@@ -676,7 +676,7 @@ TEST(ReadChosenFile, RegularFilesUpToTheLimit) {
 TEST_F(Undo, UndoPreviousCancelledStopsBeforeGoingHome) {
   core.Cmdundoprev_Click();
   EXPECT_TRUE(windows.boxes.empty());
-  EXPECT_FALSE(core.shownamesLoaded());
+  EXPECT_FALSE(core.forms().shownamesLoaded());
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(NumberText, ZeroFilledToTheWidthNeverCut) {
   }
 }
 
-TEST(SplitName, BaseToTheFirstDotExtensionFromTheLast) {
+TEST(Splitname, BaseToTheFirstDotExtensionFromTheLast) {
   struct Row {
     const char* oldName;
     const char* extField;
@@ -88,7 +88,7 @@ TEST(SplitName, BaseToTheFirstDotExtensionFromTheLast) {
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.oldName) + " | " + row.extField);
     const std::string extPart = extensionPart(row.extField);
-    NameParts parts = splitName(row.oldName, extPart);
+    NameParts parts = splitname(row.oldName, extPart);
     EXPECT_EQ(parts.base, row.base);
     EXPECT_EQ(parts.ext, row.ext);
   }
@@ -112,8 +112,8 @@ TEST(NewName, WorkedExamples) {
       EXPECT_EQ(row.title, nullptr) << "not widened, yet the row expects " << row.title;
     }
     const std::string extPart = extensionPart(row.ext);
-    NameParts parts = splitName(row.oldName, extPart);
-    buildName(row.tmpl, parts.base, numberText(width, row.position), parts.ext, name);
+    NameParts parts = splitname(row.oldName, extPart);
+    nameFromTemplate(row.tmpl, parts.base, numberText(width, row.position), parts.ext, name);
     EXPECT_EQ(name, row.newName);
   }
 }
@@ -126,29 +126,30 @@ TEST(DigitProcedure, OnlyExactTextsSelectFewerThanFour) {
   EXPECT_EQ(digitProcedure(" 1"), 4);
 }
 
-TEST(SplitLine, FirstSeparatorSplits) {
-  auto pair = splitLine("a.txt > b.txt");
+TEST(Splitline, FirstSeparatorSplits) {
+  auto pair = splitline("IMG_0001.JPG > Holiday 1.jpg");
   ASSERT_TRUE(pair);
-  EXPECT_EQ(pair->oldName, "a.txt");
-  EXPECT_EQ(pair->newName, "b.txt");
+  EXPECT_EQ(pair->oldName, "IMG_0001.JPG");
+  EXPECT_EQ(pair->newName, "Holiday 1.jpg");
 
-  pair = splitLine(" > b");
+  pair = splitline(" > b");
   ASSERT_TRUE(pair);
   EXPECT_EQ(pair->oldName, "");
   EXPECT_EQ(pair->newName, "b");
 
-  pair = splitLine("a > ");
+  pair = splitline("a > ");
   ASSERT_TRUE(pair);
   EXPECT_EQ(pair->newName, "");
 
-  pair = splitLine("a > b > c");
+  pair = splitline("a > b > c");
   ASSERT_TRUE(pair);
   EXPECT_EQ(pair->oldName, "a");
   EXPECT_EQ(pair->newName, "b > c");
 
-  EXPECT_FALSE(splitLine(""));
-  EXPECT_FALSE(splitLine("a>b"));
-  EXPECT_FALSE(splitLine("a >b"));
+  EXPECT_FALSE(splitline(""));
+  EXPECT_FALSE(splitline("a>b"));
+  EXPECT_FALSE(splitline("a >b"));
+  EXPECT_FALSE(splitline("no separator"));
 }
 
 // Every name the file list offers must come back whole from a "renlist" line (old name on
@@ -172,8 +173,8 @@ TEST(LineSafeName, ExactlyTheNamesThatSplitBackWhole) {
     for (const char* other : others) {
       const std::string leftLine = joinLine(row.name, other);
       const std::string rightLine = joinLine(other, row.name);
-      auto left = splitLine(leftLine);
-      auto right = splitLine(rightLine);
+      auto left = splitline(leftLine);
+      auto right = splitline(rightLine);
       whole = whole && left && left->oldName == row.name && left->newName == other && right &&
               right->oldName == other && right->newName == row.name;
     }

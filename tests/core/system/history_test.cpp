@@ -294,7 +294,7 @@ TEST_F(History, UndoFileUndoesItsBatchThroughUndoPrevious) {
   EXPECT_EQ(windows.dialogPlaces[1], Lines{historyDir});
   EXPECT_EQ(core.state().path, photos + "/");
   EXPECT_EQ(undolist(), crlf({"pic1.jpg > a.jpg", "pic2.jpg > b.jpg"}));
-  core.frmShownames().cmdOk_Click();
+  core.forms().frmShownames().cmdOk_Click();
   EXPECT_EQ(listDir(photos), (Lines{"a.jpg", "b.jpg", "c.jpg"}));
   EXPECT_EQ(readFile(photos + "/a.jpg"), "a.jpg");
 
@@ -407,7 +407,7 @@ TEST_F(History, FolderTheUserMayNotWriteIn) {
   session.pressRename();
   const std::string said = asNobody([&]() -> std::string {
     try {
-      core.frmShownames().cmdOk_Click();
+      core.forms().frmShownames().cmdOk_Click();
     } catch (const std::exception& e) {
       return std::string("threw: ") + e.what();
     }
@@ -470,7 +470,7 @@ TEST_F(History, ChosenFileThatCannotBeWritten) {
        text::kSaveUndoFailed, home / "missing/BATCH.und"},
       {"Save Undo, a file for a folder", [&] { core.cmdSaveUndo_Click(); }, home / "blocker/batch",
        text::kSaveUndoFailed, home / "blocker/BATCH.und"},
-      {"Save list, missing folder", [&] { core.frmUnname().cmdSave_Click(); },
+      {"Save list, missing folder", [&] { core.forms().frmUnname().cmdSave_Click(); },
        home / "missing/list.txt", text::kSaveListFailed, home / "missing/list.txt"},
   };
   const std::string journal = undolist();
